@@ -1,0 +1,51 @@
+# The plug-in. juce_add_plugin's shared-code target "Thrumwell" is the one static library that
+# holds JUCE and all of our code; every plug-in format, test, benchmark and tool links it, so
+# both compile once per build.
+
+juce_add_plugin (Thrumwell
+    PRODUCT_NAME "Thrumwell"
+    COMPANY_NAME "Varnhollow"
+    VERSION ${THRUMWELL_VERSION}
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    PLUGIN_MANUFACTURER_CODE Varn
+    PLUGIN_CODE Thrw
+    VST3_CATEGORIES Instrument Drum
+    LV2URI "urn:varnhollow:thrumwell"
+    FORMATS VST3 LV2 Standalone)
+
+file (GLOB_RECURSE THRUMWELL_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/source/*.cpp"
+    "${CMAKE_SOURCE_DIR}/source/*.h")
+
+target_sources (Thrumwell PRIVATE ${THRUMWELL_SOURCES})
+target_include_directories (Thrumwell PUBLIC "${CMAKE_SOURCE_DIR}/source")
+
+target_compile_definitions (Thrumwell
+    PUBLIC
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+target_link_libraries (Thrumwell
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Links the shared-code library into a console program (test, benchmark or tool) with the same
+# include paths and definitions, without compiling JUCE again.
+function (thrumwell_link_core target)
+    target_link_libraries (${target} PRIVATE Thrumwell)
+    target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:Thrumwell,INCLUDE_DIRECTORIES>)
+    target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:Thrumwell,COMPILE_DEFINITIONS>)
+endfunction()

@@ -1,0 +1,28 @@
+find_package (GTest REQUIRED)
+include (GoogleTest)
+
+# One test program per subsystem folder under tests/ (kit, processor, engine, presets, ...).
+# A test file whose name ends in "Main.cpp" in a folder means the folder brings its own main().
+function (thrumwell_add_test_folder folder)
+    file (GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+    if (NOT sources)
+        return()
+    endif()
+    set (target thrumwell_${folder}_tests)
+    add_executable (${target} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
+        "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
+    thrumwell_link_core (${target})
+    target_include_directories (${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+    target_link_libraries (${target} PRIVATE GTest::gtest GTest::gmock)
+    gtest_discover_tests (${target} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()
+
+foreach (folder kit processor engine presets)
+    thrumwell_add_test_folder (${folder})
+endforeach()
+
+file (GLOB THRUMWELL_EXTRA_TEST_CMAKE "${CMAKE_SOURCE_DIR}/tests/*/Tests.cmake")
+foreach (file ${THRUMWELL_EXTRA_TEST_CMAKE})
+    include ("${file}")
+endforeach()

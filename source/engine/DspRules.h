@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <algorithm>
+#include <cmath>
+
+/** The small DSP rules every voice shares. Pure functions and plain value types, safe on the
+    audio thread. */
+namespace dsp_rules
+{
+    /** Per-sample multiplier that makes an envelope starting at 1 fall by e^-6.9 (about -60 dB)
+        in the given time. */
+    inline float decayCoefficient (double seconds, double sampleRate) noexcept
+    {
+        return (float) std::exp (-6.9 / (std::max (seconds, 0.0005) * sampleRate));
+    }
+
+    /** Gain of a level parameter in dB times the sound's fixed trim; exactly 0 at or below -100 dB. */
+    inline float levelGain (float decibels, float trim) noexcept
+    {
+        return decibels > -100.0f ? std::pow (10.0f, decibels / 20.0f) * trim : 0.0f;
+    }
+
+    /** A white-noise sample in -1..1 from the engine's generator. */
+    inline float noise (juce::Random& random) noexcept
+    {
+        return 2.0f * random.nextFloat() - 1.0f;
+    }
+
+    /** Damping of a Butterworth response (1 / Q). */
+    inline constexpr float butterworthDamping = 1.4144272f;
+
+    /** Coefficients of the trapezoidal state-variable filter. */
+    struct SvfCoefficients
+    {
+        float k = butterworthDamping, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+
+        static SvfCoefficients make (float cutoff, float damping, double sampleRate) noexcept
+        {
+            const auto nyquistLimit = (float) (0.45 * sampleRate);
+            const auto fc = std::clamp (cutoff, 10.0f, nyquistLimit);
+            SvfCoefficients c;
+            c.k = damping;
+            const auto g = std::tan (juce::MathConstants<float>::pi * fc / (float) sampleRate);
+            c.a1 = 1.0f / (1.0f + g * (g + damping));
+            c.a2 = g * c.a1;
+            c.a3 = g * c.a2;
+            return c;
+        }
+    };
+
+    struct SvfOutputs
+    {
+        float low, band, high;
+    };
+
+    /** State of one trapezoidal state-variable filter; zero at the start of a hit. */
+    struct SvfState
+    {
+        float ic1 = 0.0f, ic2 = 0.0f;
+
+        SvfOutputs process (float x, const SvfCoefficients& c) noexcept
+        {
+            const auto t = x - ic2;
+            const auto bp = c.a1 * ic1 + c.a2 * t;
+            const auto lp = ic2 + c.a2 * ic1 + c.a3 * t;
+            ic1 = 2.0f * bp - ic1;
+            ic2 = 2.0f * lp - ic2;
+            return { lp, bp, x - c.k * bp - lp };
+        }
+    };
+
+    /** Advances an oscillator phase in [0, 1) by a single-precision increment. */
+    inline void advancePhase (double& phase, float increment) noexcept
+    {
+        phase += increment;
+        if (phase >= 1.0)
+            phase -= 1.0;
+    }
+
+    inline float sine (double phase) noexcept
+    {
+        return std::sin (juce::MathConstants<float>::twoPi * (float) phase);
+    }
+} // namespace dsp_rules

@@ -1,0 +1,9 @@
+#include "PresetManager.h"
+
+PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s,
+                              const juce::String& name, const juce::String& ext)
+    : processor (p), state (s), productName (name), extension (ext)
+{
+}
+
+void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>&, int) {}
