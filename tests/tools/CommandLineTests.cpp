@@ -1,0 +1,174 @@
+#include "CommandLine.h"
+#include "ParameterText.h"
+#include "processor/KitProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace render;
+
+namespace
+{
+    std::vector<float> allValues (KitProcessor& processor)
+    {
+        std::vector<float> values;
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
+
+    ParsedCommandLine parse (const juce::String& line)
+    {
+        return parseCommandLine (juce::StringArray::fromTokens (line, " ", "\""));
+    }
+} // namespace
+
+TEST (CommandLine, ReadsEveryRenderOption)
+{
+    const auto parsed = parse ("midi groove.mid -o out.wav --stems stems --preset Factory/Jungle --set kickTune=55 "
+                               "--set=snareType=Rim --sample-rate 48000 --block-size 128 --bits 32f --tail 1.5");
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+
+    const auto& options = parsed.options;
+    EXPECT_EQ (options.command, Command::midi);
+    EXPECT_EQ (options.midiFile, juce::File::getCurrentWorkingDirectory().getChildFile ("groove.mid"));
+    EXPECT_EQ (options.output.getFileName(), "out.wav");
+    EXPECT_EQ (options.stemsFolder.getFileName(), "stems");
+    EXPECT_EQ (options.preset, "Factory/Jungle");
+    ASSERT_EQ (options.settings.size(), 2u);
+    EXPECT_EQ (options.settings[0], "kickTune=55");
+    EXPECT_EQ (options.settings[1], "snareType=Rim");
+    EXPECT_EQ (options.sampleRate, 48000.0);
+    EXPECT_EQ (options.blockSize, 128);
+    EXPECT_EQ (options.format, SampleFormat::float32);
+    ASSERT_TRUE (options.tailSeconds.has_value());
+    EXPECT_EQ (*options.tailSeconds, 1.5);
+}
+
+TEST (CommandLine, DefaultsToTwentyFourBitsAtFortyFourOneWithAnAutomaticTail)
+{
+    const auto parsed = parse ("demo -o demo.wav");
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    EXPECT_EQ (parsed.options.sampleRate, 44100.0);
+    EXPECT_EQ (parsed.options.blockSize, 512);
+    EXPECT_EQ (parsed.options.format, SampleFormat::int24);
+    EXPECT_FALSE (parsed.options.tailSeconds.has_value());
+}
+
+TEST (CommandLine, HelpWinsOverEverythingElse)
+{
+    for (const auto* line : { "", "--help", "-h", "help", "midi x.mid --help", "oneshots -h" })
+    {
+        const auto parsed = parse (line);
+        EXPECT_TRUE (parsed.error.isEmpty()) << line;
+        EXPECT_EQ (parsed.options.command, Command::help) << line;
+    }
+}
+
+struct RejectedLine
+{
+    const char* label;
+    const char* line;
+    const char* expectedWords;
+};
+
+class CommandLineRejects : public ::testing::TestWithParam<RejectedLine> {};
+
+TEST_P (CommandLineRejects, WithAMessageNamingTheProblem)
+{
+    const auto parsed = parse (GetParam().line);
+    EXPECT_TRUE (parsed.error.contains (GetParam().expectedWords)) << "got: " << parsed.error;
+    EXPECT_FALSE (parsed.error.containsChar ('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    BadLines, CommandLineRejects,
+    ::testing::Values (
+        RejectedLine { "UnknownCommand", "render x.mid", "unknown command 'render'" },
+        RejectedLine { "UnknownOption", "demo -o a.wav --loud", "unknown option '--loud'" },
+        RejectedLine { "MissingValue", "demo -o", "-o needs a value" },
+        RejectedLine { "MidiWithoutFile", "midi -o a.wav", "needs a MIDI file" },
+        RejectedLine { "MidiWithoutOutput", "midi a.mid", "needs -o" },
+        RejectedLine { "DemoWithoutOutput", "demo", "needs -o" },
+        RejectedLine { "TwoMidiFiles", "midi a.mid b.mid -o a.wav", "unexpected argument 'b.mid'" },
+        RejectedLine { "BadBits", "demo -o a.wav --bits 20", "--bits must be 16, 24 or 32f" },
+        RejectedLine { "SixteenBitOneShots", "oneshots -o dir --bits 16", "24 or 32f" },
+        RejectedLine { "ZeroSampleRate", "demo -o a.wav --sample-rate 0", "--sample-rate" },
+        RejectedLine { "TextSampleRate", "demo -o a.wav --sample-rate fast", "--sample-rate" },
+        RejectedLine { "FractionalBlock", "demo -o a.wav --block-size 10.5", "--block-size" },
+        RejectedLine { "NegativeTail", "demo -o a.wav --tail -1", "--tail" },
+        RejectedLine { "SetWithoutEquals", "demo -o a.wav --set kickTune", "ID=VALUE" },
+        RejectedLine { "OptionOfAnotherCommand", "demo -o a.wav --sfz", "does not apply to 'demo'" },
+        RejectedLine { "PresetAndAllPresets", "oneshots -o d --preset Init --all-presets", "cannot be used together" },
+        RejectedLine { "OptionTwice", "demo -o a.wav -o b.wav", "given twice" },
+        RejectedLine { "FlagWithValue", "oneshots -o d --dry=yes", "takes no value" }),
+    [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+//==============================================================================
+struct ValueCase
+{
+    const char* label;
+    const char* id;
+    const char* text;
+    float expected; // in the parameter's own units
+};
+
+class ParameterValueText : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P (ParameterValueText, SetsTheValueInTheParametersOwnUnits)
+{
+    KitProcessor processor;
+    const auto& param = GetParam();
+    const auto problem = applySetting (processor.state, juce::String (param.id) + "=" + param.text);
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+    EXPECT_NEAR (processor.state.getRawParameterValue (param.id)->load(), param.expected, 1.0e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Values, ParameterValueText,
+    ::testing::Values (
+        ValueCase { "PlainNumber", "kickTune", "55", 55.0f },
+        ValueCase { "NumberWithUnit", "kickTune", "62.5 Hz", 62.5f },
+        ValueCase { "KiloHertz", "hatCutoff", "4.5kHz", 4500.0f },
+        ValueCase { "SnapsToTheInterval", "kickPitch", "12.4", 12.0f },
+        ValueCase { "NegativeDecibels", "output", "-6.5 dB", -6.5f },
+        ValueCase { "Percent", "snareSnap", "75%", 75.0f },
+        ValueCase { "RangeEnd", "kickDecay", "2500", 2500.0f },
+        ValueCase { "WordAtTheBottom", "reverbGate", "off", 0.0f },
+        ValueCase { "WordAtTheTop", "kickTone", "Open", 20000.0f },
+        ValueCase { "ChoiceByName", "snareType", "rim", 3.0f },
+        ValueCase { "ChoiceByIndex", "kickClickType", "2", 2.0f },
+        ValueCase { "SwitchOn", "kickMute", "On", 1.0f },
+        ValueCase { "SwitchFalse", "hatChoke", "false", 0.0f }),
+    [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+struct BadValueCase
+{
+    const char* label;
+    const char* assignment;
+    const char* expectedWords;
+};
+
+class ParameterValueRejects : public ::testing::TestWithParam<BadValueCase> {};
+
+TEST_P (ParameterValueRejects, AndLeavesTheParameterAlone)
+{
+    KitProcessor processor;
+    const auto before = allValues (processor);
+    const auto problem = applySetting (processor.state, GetParam().assignment);
+    EXPECT_TRUE (problem.contains (GetParam().expectedWords)) << "got: " << problem;
+    EXPECT_EQ (allValues (processor), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    BadValues, ParameterValueRejects,
+    ::testing::Values (
+        BadValueCase { "UnknownId", "kickTuning=50", "unknown parameter ID 'kickTuning'" },
+        BadValueCase { "AboveRange", "kickTune=200", "200 Hz is out of range (30 .. 120 Hz)" },
+        BadValueCase { "BelowRange", "output=-30", "out of range" },
+        BadValueCase { "WrongUnit", "kickDecay=300 Hz", "expects a number" },
+        BadValueCase { "NotANumber", "kickDecay=long", "expects a number" },
+        BadValueCase { "Empty", "kickDecay=", "needs a value" },
+        BadValueCase { "UnknownChoice", "snareType=707", "expects one of 909, 808" },
+        BadValueCase { "ChoiceIndexTooHigh", "kickClickType=3", "expects one of" },
+        BadValueCase { "SwitchWord", "kickMute=maybe", "expects On or Off" }),
+    [] (const auto& testCase) { return std::string (testCase.param.label); });

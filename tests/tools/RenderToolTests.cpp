@@ -1,0 +1,282 @@
+#include "MidiInput.h"
+#include "MidiRender.h"
+#include "ParameterText.h"
+#include "ToolTestHelpers.h"
+#include "processor/KitProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace tool_test;
+
+namespace
+{
+    constexpr double rate = 44100.0;
+    constexpr float audible = 1.0e-3f;
+
+    juce::String path (const juce::File& file) { return file.getFullPathName(); }
+
+    void onlyMainBus (KitProcessor& processor)
+    {
+        auto layout = processor.getBusesLayout();
+        for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
+            layout.outputBuses.getReference (bus) = juce::AudioChannelSet::disabled();
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+    }
+
+    int firstLoudSample (const juce::AudioBuffer<float>& audio, int from, float threshold)
+    {
+        for (int i = juce::jmax (0, from); i < audio.getNumSamples(); ++i)
+            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                if (std::abs (audio.getSample (channel, i)) > threshold)
+                    return i;
+        return -1;
+    }
+} // namespace
+
+TEST (DemoRender, IsAStereoTwentyFourBitFileAtFortyFourOne)
+{
+    const auto folder = freshFolder ("demo-format");
+    const auto file = folder.getChildFile ("demo.wav");
+
+    const auto run = runTool ({ "demo", "-o", path (file) });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.out.contains (path (file)));
+
+    const auto wav = readWav (file);
+    ASSERT_TRUE (wav.ok);
+    EXPECT_EQ (wav.sampleRate, 44100.0);
+    EXPECT_EQ (wav.bitsPerSample, 24);
+    EXPECT_FALSE (wav.isFloat);
+    EXPECT_EQ (wav.audio.getNumChannels(), 2);
+    EXPECT_GT (wav.audio.getNumSamples(), (int) (4.0 * rate)); // two bars at 120 BPM plus the tail
+}
+
+TEST (DemoRender, SoundsAtEveryHitAndIsSilentBeforeTheFirst)
+{
+    const auto file = freshFolder ("demo-hits").getChildFile ("demo.wav");
+    const auto run = runTool ({ "demo", "-o", path (file) });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto wav = readWav (file);
+    ASSERT_TRUE (wav.ok);
+
+    const auto groove = render::demoGroove (kitDefinition(), rate);
+    int hits = 0;
+    juce::int64 firstHit = -1;
+
+    for (const auto& event : groove.events)
+    {
+        if (! event.message.isNoteOn())
+            continue;
+
+        if (firstHit < 0)
+            firstHit = event.sample;
+
+        ++hits;
+        const auto start = (int) event.sample;
+        EXPECT_GT (peak (wav.audio, start, start + (int) (0.02 * rate)), audible)
+            << "note " << event.message.getNoteNumber() << " at sample " << start;
+    }
+
+    EXPECT_GE (hits, 30);
+    ASSERT_EQ (firstHit, (juce::int64) (render::demoLeadInSeconds * rate));
+    EXPECT_EQ (peak (wav.audio, 0, (int) firstHit), 0.0f);
+    EXPECT_EQ (firstLoudSample (wav.audio, 0, 0.0f), (int) firstHit);
+}
+
+TEST (MidiRender, OneNoteAtTickZeroMatchesProcessBlockFedTheSameNote)
+{
+    const auto folder = freshFolder ("one-note");
+    const auto midi = writeMidiFile (folder.getChildFile ("kick.mid"), { { 0, 36, 100, 480 } });
+    const auto file = folder.getChildFile ("kick.wav");
+    constexpr int blockSize = 256;
+
+    // The Tick click draws no noise, so the live engine's time-based seed cannot show.
+    const auto run = runTool ({ "midi", path (midi), "-o", path (file), "--bits", "32f", "--tail", "1",
+                                "--block-size", juce::String (blockSize), "--set", "kickClickType=Tick" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const auto wav = readWav (file);
+    ASSERT_TRUE (wav.ok);
+    ASSERT_TRUE (wav.isFloat);
+
+    KitProcessor processor;
+    ASSERT_TRUE (render::applySetting (processor.state, "kickClickType=Tick").isEmpty());
+    onlyMainBus (processor);
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    const auto noteOffSample = (int) (0.25 * rate); // 480 ticks at 960 per quarter and 120 BPM
+    juce::AudioBuffer<float> expected (2, wav.audio.getNumSamples());
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    for (int start = 0; start < expected.getNumSamples(); start += blockSize)
+    {
+        const auto n = juce::jmin (blockSize, expected.getNumSamples() - start);
+        block.setSize (2, n, false, false, true);
+        juce::MidiBuffer events;
+        if (start == 0)
+            events.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0);
+        if (noteOffSample >= start && noteOffSample < start + n)
+            events.addEvent (juce::MidiMessage::noteOff (10, 36), noteOffSample - start);
+
+        processor.processBlock (block, events);
+        for (int channel = 0; channel < 2; ++channel)
+            expected.copyFrom (channel, start, block, channel, 0, n);
+    }
+
+    EXPECT_EQ (wav.audio.getNumSamples(), noteOffSample + 1 + (int) rate);
+    EXPECT_GT (peak (expected, 0, expected.getNumSamples()), 0.05f);
+
+    float worst = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            worst = juce::jmax (worst, std::abs (wav.audio.getSample (channel, i) - expected.getSample (channel, i)));
+    EXPECT_EQ (worst, 0.0f);
+}
+
+TEST (MidiRender, MergesAllTracksAndFollowsTheTempoMap)
+{
+    const auto folder = freshFolder ("tempo-map");
+    // 120 BPM for the first beat, then 60 BPM: beat 1 is at 0.5 s, beat 2 at 1.5 s.
+    const auto midi = writeMidiFile (folder.getChildFile ("tempo.mid"),
+                                     { { 0, 42, 100, 100, 0 }, { 960, 42, 100, 100, 1 }, { 1920, 42, 100, 100, 2 } },
+                                     { { 0, 120.0 }, { 960, 60.0 } });
+
+    render::EventList events;
+    ASSERT_TRUE (render::readMidiFile (midi, rate, events).isEmpty());
+
+    std::vector<juce::int64> onsets;
+    for (const auto& event : events.events)
+        if (event.message.isNoteOn())
+            onsets.push_back (event.sample);
+    EXPECT_EQ (onsets, (std::vector<juce::int64> { 0, (juce::int64) (0.5 * rate), (juce::int64) (1.5 * rate) }));
+    EXPECT_DOUBLE_EQ (events.bpmAt ((juce::int64) rate), 60.0);
+
+    // The rendered closed hats start exactly there.
+    const auto file = folder.getChildFile ("tempo.wav");
+    const auto run = runTool ({ "midi", path (midi), "-o", path (file), "--bits", "32f", "--set", "hatSpace=0" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const auto wav = readWav (file);
+    ASSERT_TRUE (wav.ok);
+
+    for (size_t i = 1; i < onsets.size(); ++i)
+    {
+        const auto onset = (int) onsets[i];
+        EXPECT_LT (peak (wav.audio, onset - (int) (0.1 * rate), onset), audible) << "before hit " << i;
+        EXPECT_EQ (firstLoudSample (wav.audio, onset - (int) (0.1 * rate), 0.0f), onset) << "hit " << i;
+    }
+}
+
+TEST (MidiRender, AFixedTailRendersExactlyThatLongAfterTheLastEvent)
+{
+    const auto folder = freshFolder ("fixed-tail");
+    const auto midi = writeMidiFile (folder.getChildFile ("two.mid"), { { 0, 36, 100, 960 }, { 960, 38, 100, 960 } });
+    const auto file = folder.getChildFile ("two.wav");
+
+    const auto run = runTool ({ "midi", path (midi), "-o", path (file), "--tail", "0.5", "--block-size", "100" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const auto wav = readWav (file);
+    ASSERT_TRUE (wav.ok);
+
+    const auto lastEvent = (int) rate; // the snare's note-off, one second in
+    EXPECT_EQ (wav.audio.getNumSamples(), lastEvent + 1 + (int) (0.5 * rate));
+}
+
+TEST (MidiRender, AnAutomaticTailEndsOnceTheSoundHasDiedAway)
+{
+    const auto folder = freshFolder ("auto-tail");
+    const auto midi = writeMidiFile (folder.getChildFile ("snare.mid"), { { 0, 38, 127, 120 } });
+    const auto file = folder.getChildFile ("snare.wav");
+
+    const auto run = runTool ({ "midi", path (midi), "-o", path (file), "--bits", "32f" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const auto wav = readWav (file);
+    ASSERT_TRUE (wav.ok);
+
+    const auto length = wav.audio.getNumSamples();
+    const auto hold = (int) (render::silenceHoldSeconds * rate);
+    EXPECT_GT (peak (wav.audio, 0, (int) (0.05 * rate)), 0.05f);
+    EXPECT_LT (length, (int) (render::maxAutomaticTailSeconds * rate));
+    EXPECT_LE (peak (wav.audio, length - hold, length), render::silenceThreshold);
+    EXPECT_GT (peak (wav.audio, 0, length - hold), render::silenceThreshold); // it stopped soon after the sound died
+}
+
+//==============================================================================
+TEST (StemRender, WritesOneFilePerOutputBusNamedAfterTheBus)
+{
+    const auto folder = freshFolder ("stem-names");
+    const auto midi = writeMidiFile (folder.getChildFile ("kick.mid"), { { 0, 36, 110, 240 } });
+    const auto stems = folder.getChildFile ("stems");
+
+    const auto run = runTool ({ "midi", path (midi), "--stems", path (stems), "--tail", "0.5", "--set", "kickSpace=0" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    EXPECT_EQ (filesIn (stems), juce::StringArray ({ "Clap.wav", "Closed Hat.wav", "Kick.wav", "Main.wav",
+                                                     "Open Hat.wav", "Reverb.wav", "Snare.wav" }));
+
+    // The kick plays on its own output and nowhere else.
+    for (const auto* name : { "Main", "Snare", "Clap", "Closed Hat", "Open Hat", "Reverb" })
+        EXPECT_EQ (peak (readWav (stems.getChildFile (juce::String (name) + ".wav")).audio, 0, 1 << 30), 0.0f) << name;
+    EXPECT_GT (peak (readWav (stems.getChildFile ("Kick.wav")).audio, 0, 1 << 30), 0.05f);
+}
+
+TEST (StemRender, StemsSumToTheMainMixRenderedWithoutOwnOutputs)
+{
+    const auto folder = freshFolder ("stem-sum");
+    const auto midi = writeMidiFile (folder.getChildFile ("groove.mid"),
+                                     { { 0, 36, 120, 240 }, { 480, 42, 90, 240 }, { 960, 46, 100, 240 },
+                                       { 1440, 42, 70, 240 }, { 1920, 36, 100, 240 } });
+    const auto stems = folder.getChildFile ("stems");
+    const auto mix = folder.getChildFile ("mix.wav");
+
+    // Sounds without noise or random phases, so two processors render the same hits; quiet
+    // enough that the master clipper, which works per bus, stays linear.
+    const juce::StringArray common { "--bits", "32f", "--tail", "2", "--set", "kickClickType=Tick", "--set", "hatLiving=0",
+                                     "--set", "openHatLiving=0", "--set", "kickSpace=30", "--set", "hatSpace=40",
+                                     "--set", "output=-12" };
+
+    auto stemArguments = juce::StringArray { "midi", path (midi), "--stems", path (stems) };
+    stemArguments.addArray (common);
+    auto mixArguments = juce::StringArray { "midi", path (midi), "-o", path (mix) };
+    mixArguments.addArray (common);
+
+    const auto stemRun = runTool (stemArguments);
+    ASSERT_EQ (stemRun.exitCode, 0) << stemRun.err;
+    const auto mixRun = runTool (mixArguments);
+    ASSERT_EQ (mixRun.exitCode, 0) << mixRun.err;
+
+    const auto mixed = readWav (mix);
+    ASSERT_TRUE (mixed.ok);
+    juce::AudioBuffer<float> sum (2, mixed.audio.getNumSamples());
+    sum.clear();
+
+    for (const auto& name : filesIn (stems))
+    {
+        const auto stem = readWav (stems.getChildFile (name));
+        ASSERT_TRUE (stem.ok) << name;
+        ASSERT_EQ (stem.audio.getNumSamples(), sum.getNumSamples()) << name;
+        for (int channel = 0; channel < 2; ++channel)
+            sum.addFrom (channel, 0, stem.audio, channel, 0, sum.getNumSamples());
+    }
+
+    EXPECT_GT (peak (readWav (stems.getChildFile ("Reverb.wav")).audio, 0, 1 << 30), 1.0e-3f);
+    EXPECT_GT (peak (mixed.audio, 0, mixed.audio.getNumSamples()), 0.05f);
+
+    float worst = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < sum.getNumSamples(); ++i)
+            worst = juce::jmax (worst, std::abs (sum.getSample (channel, i) - mixed.audio.getSample (channel, i)));
+    EXPECT_LT (worst, 1.0e-5f);
+}
+
+TEST (StemRender, AlsoWritesTheMixWhenBothAreAskedFor)
+{
+    const auto folder = freshFolder ("stems-and-mix");
+    const auto midi = writeMidiFile (folder.getChildFile ("one.mid"), { { 0, 38, 100, 240 } });
+    const auto run = runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("mix.wav")),
+                                "--stems", path (folder.getChildFile ("stems")), "--tail", "0.2" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (folder.getChildFile ("mix.wav").existsAsFile());
+    EXPECT_EQ (filesIn (folder.getChildFile ("stems")).size(), 7);
+    EXPECT_EQ (juce::StringArray::fromLines (run.out.trim()).size(), 8);
+}

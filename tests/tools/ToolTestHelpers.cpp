@@ -1,0 +1,99 @@
+#include "ToolTestHelpers.h"
+
+#include "RenderTool.h"
+#include "support/TestEnvironment.h"
+
+#include <sstream>
+
+namespace tool_test
+{
+    ToolRun runTool (const juce::StringArray& arguments)
+    {
+        std::ostringstream out, err;
+        ToolRun run;
+        run.exitCode = render::runTool (arguments, out, err, false);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+
+    WavContents readWav (const juce::File& file)
+    {
+        WavContents contents;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+        if (reader == nullptr)
+            return contents;
+
+        contents.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        contents.ok = reader->read (&contents.audio, 0, (int) reader->lengthInSamples, 0, true, true);
+        contents.sampleRate = reader->sampleRate;
+        contents.bitsPerSample = (int) reader->bitsPerSample;
+        contents.isFloat = reader->usesFloatingPointData;
+        return contents;
+    }
+
+    juce::File writeMidiFile (const juce::File& file, const std::vector<Note>& notes, const std::vector<Tempo>& tempi)
+    {
+        int numTracks = 1;
+        for (const auto& note : notes)
+            numTracks = juce::jmax (numTracks, note.track + 1);
+
+        std::vector<juce::MidiMessageSequence> tracks ((size_t) numTracks);
+
+        for (const auto& tempo : tempi)
+        {
+            auto message = juce::MidiMessage::tempoMetaEvent ((int) std::llround (60.0e6 / tempo.bpm));
+            message.setTimeStamp (tempo.tick);
+            tracks[0].addEvent (message);
+        }
+
+        for (const auto& note : notes)
+        {
+            auto& track = tracks[(size_t) note.track];
+            track.addEvent (juce::MidiMessage::noteOn (10, note.note, (juce::uint8) note.velocity), note.tick);
+            track.addEvent (juce::MidiMessage::noteOff (10, note.note), note.tick + note.lengthTicks);
+        }
+
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        for (auto& track : tracks)
+        {
+            track.sort();
+            track.updateMatchedPairs();
+            midi.addTrack (track);
+        }
+
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        midi.writeTo (stream, 1);
+        return file;
+    }
+
+    juce::File freshFolder (const juce::String& name)
+    {
+        auto folder = thrumwell_test::temporaryHome().getChildFile ("work").getChildFile (name);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        return folder;
+    }
+
+    float peak (const juce::AudioBuffer<float>& audio, int start, int end)
+    {
+        start = juce::jlimit (0, audio.getNumSamples(), start);
+        end = juce::jlimit (start, audio.getNumSamples(), end);
+        float result = 0.0f;
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            result = juce::jmax (result, audio.getMagnitude (channel, start, end - start));
+        return result;
+    }
+
+    juce::StringArray filesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (file.getFileName());
+        names.sort (false);
+        return names;
+    }
+} // namespace tool_test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace render
+{
+    enum class Command
+    {
+        help,
+        demo,
+        midi,
+        oneshots,
+        params,
+        presets
+    };
+
+    enum class SampleFormat
+    {
+        int16,
+        int24,
+        float32
+    };
+
+    /** Everything the command line asked for, already checked for form (not yet against the
+        kit: parameter IDs and preset names are checked when the kit exists). */
+    struct Options
+    {
+        Command command = Command::help;
+        juce::File midiFile;
+        juce::File output;                 // the WAV file, or the folder for one-shots
+        juce::File stemsFolder;
+        juce::String preset;
+        juce::File stateFile;
+        std::vector<juce::String> settings; // "ID=VALUE", in command-line order
+        double sampleRate = 44100.0;
+        int blockSize = 512;
+        SampleFormat format = SampleFormat::int24;
+        std::optional<double> tailSeconds;
+        bool allPresets = false;
+        bool dry = false;
+        bool sfz = false;
+    };
+
+    struct ParsedCommandLine
+    {
+        Options options;
+        juce::String error; // empty when the command line is usable
+    };
+
+    /** Reads the arguments after the program name. Relative paths are taken from the current
+        working directory. */
+    ParsedCommandLine parseCommandLine (const juce::StringArray& arguments);
+
+    juce::String helpText();
+} // namespace render

@@ -1,0 +1,142 @@
+#include "MidiRender.h"
+
+#include "KitSetup.h"
+#include "Progress.h"
+#include "processor/KitProcessor.h"
+
+namespace render
+{
+    namespace
+    {
+        /** Tells the processor where the render is and at which tempo. */
+        class RenderPlayHead : public juce::AudioPlayHead
+        {
+        public:
+            juce::Optional<PositionInfo> getPosition() const override
+            {
+                PositionInfo info;
+                info.setTimeInSamples (sample);
+                info.setTimeInSeconds ((double) sample / sampleRate);
+                info.setBpm (bpm);
+                info.setTimeSignature (TimeSignature { 4, 4 });
+                info.setIsPlaying (true);
+                return info;
+            }
+
+            juce::int64 sample = 0;
+            double sampleRate = 44100.0;
+            double bpm = 120.0;
+        };
+
+        bool applyLayout (KitProcessor& processor, bool ownOutputs)
+        {
+            auto layout = processor.getBusesLayout();
+            for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
+                layout.outputBuses.getReference (bus) = ownOutputs ? juce::AudioChannelSet::stereo()
+                                                                   : juce::AudioChannelSet::disabled();
+            return processor.setBusesLayout (layout);
+        }
+
+        int lastLoudSample (const juce::AudioBuffer<float>& buffer, int numSamples)
+        {
+            int last = -1;
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            {
+                const auto* data = buffer.getReadPointer (channel);
+                for (int i = numSamples; --i > last;)
+                {
+                    if (std::abs (data[i]) > silenceThreshold)
+                    {
+                        last = i;
+                        break;
+                    }
+                }
+            }
+            return last;
+        }
+    } // namespace
+
+    int renderChannelCount (const KitProcessor& processor, bool ownOutputs)
+    {
+        return ownOutputs ? 2 * processor.getBusCount (false) : 2;
+    }
+
+    juce::String renderEvents (KitProcessor& processor, const EventList& events, const RenderSettings& settings,
+                               const BlockSink& sink, ProgressBar* progress)
+    {
+        if (! applyLayout (processor, settings.ownOutputs))
+            return "the processor refused the output layout";
+
+        if (settings.ownOutputs)
+            setAllOwnOutputs (processor, true);
+
+        const auto sampleRate = settings.sampleRate;
+        const auto blockSize = settings.blockSize;
+
+        RenderPlayHead playHead;
+        playHead.sampleRate = sampleRate;
+
+        processor.setNonRealtime (true);
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+
+        const auto endOfEvents = events.lastEventSample + 1;
+        const auto tailEnd = settings.tailSeconds ? endOfEvents + (juce::int64) std::llround (*settings.tailSeconds * sampleRate)
+                                                  : endOfEvents + (juce::int64) std::llround (maxAutomaticTailSeconds * sampleRate);
+        const auto silenceHold = (juce::int64) std::llround (silenceHoldSeconds * sampleRate);
+        const auto expectedLength = settings.tailSeconds ? tailEnd : endOfEvents + (juce::int64) (2.0 * sampleRate);
+
+        juce::int64 position = 0;
+        juce::int64 lastLoud = -1;
+        size_t nextEvent = 0;
+        juce::String problem;
+
+        while (position < tailEnd)
+        {
+            const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, tailEnd - position);
+
+            midi.clear();
+            while (nextEvent < events.events.size() && events.events[nextEvent].sample < position + numSamples)
+            {
+                const auto& event = events.events[nextEvent++];
+                midi.addEvent (event.message, (int) juce::jmax ((juce::int64) 0, event.sample - position));
+            }
+
+            playHead.sample = position;
+            playHead.bpm = events.bpmAt (position);
+
+            buffer.setSize (buffer.getNumChannels(), numSamples, false, false, true);
+            processor.processBlock (buffer, midi);
+
+            const auto loud = lastLoudSample (buffer, numSamples);
+            if (loud >= 0)
+                lastLoud = position + loud;
+
+            if (! sink (buffer, numSamples))
+            {
+                problem = "cannot write the rendered audio (is the disk full?)";
+                break;
+            }
+
+            position += numSamples;
+
+            if (progress != nullptr)
+                progress->update (juce::jmin (1.0, (double) position / (double) juce::jmax ((juce::int64) 1, expectedLength)));
+
+            if (! settings.tailSeconds && position >= endOfEvents && position - juce::jmax (lastLoud, events.lastEventSample) >= silenceHold)
+                break;
+        }
+
+        if (progress != nullptr)
+            progress->finish();
+
+        processor.releaseResources();
+        processor.setPlayHead (nullptr);
+        return problem;
+    }
+} // namespace render

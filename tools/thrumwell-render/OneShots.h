@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CommandLine.h"
+
+class KitProcessor;
+
+namespace render
+{
+    /** The editor's export settings: one hit rendered at 44.1 kHz, at most 12 s. */
+    constexpr double oneShotSampleRate = 44100.0;
+    constexpr double oneShotMaxSeconds = 12.0;
+
+    /** The editor's export file name: the preset name's part after its last "/", " - ", the
+        sound's name and ".wav", made legal as a file name. */
+    juce::String exportFileName (const juce::String& presetName, const juce::String& soundName);
+
+    /** The .sfz file name that goes with a preset's one-shots. */
+    juce::String sfzFileName (const juce::String& presetName);
+
+    /** Renders every sound of the processor's current kit as the editor's export does (with
+        the reverb unless dry) and writes them into folder; with sfz also writes the .sfz
+        mapping. Appends the written files to written. Returns an error text. */
+    juce::String writeOneShots (KitProcessor& processor, const juce::File& folder, bool dry, SampleFormat format,
+                                bool sfz, juce::Array<juce::File>& written);
+
+    /** The SFZ text for the current note map: every mapped note plays its sound's one-shot
+        (with its stored semitone offset), the Keys range plays the Keys sound chromatically
+        around its root, hats choke each other when Choke is on, and the velocity response
+        follows the Velocity parameter. sampleNames holds one file name per sound. */
+    juce::String makeSfz (KitProcessor& processor, const juce::StringArray& sampleNames);
+} // namespace render
