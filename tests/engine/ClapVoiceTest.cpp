@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P (Counts, ClapBursts,
                                            BurstCase { "Four", 4, 4 },
                                            BurstCase { "Six", 6, 6 },
                                            BurstCase { "SevenGivesSix", 7, 6 }),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 TEST (ClapVoice, ZeroSpreadFiresEveryBurstAtOnceAndStartsTheTail)
 {
@@ -217,7 +217,7 @@ TEST_P (ClapTail, FallsSixtyDecibelsInItsDecayTimeThenEnds)
 
 INSTANTIATE_TEST_SUITE_P (Times, ClapTail,
                           testing::Values (DecayCase { "Short", 100.0f }, DecayCase { "Long", 900.0f }),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 //==============================================================================
 struct ToneCase
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P (Centres, ClapTone,
                           testing::Values (ToneCase { "Low", 800.0f, 0.0f, 800.0 },
                                            ToneCase { "High", 3000.0f, 0.0f, 3000.0 },
                                            ToneCase { "OctaveUp", 800.0f, 12.0f, 1600.0 }),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 TEST (ClapVoice, FullResonanceNarrowsTheBandAndRaisesItsCentre)
 {
@@ -338,4 +338,4 @@ INSTANTIATE_TEST_SUITE_P (Switches, ClapDraws,
                                            DrawCase { "AllOn", true, true, true, true, 4, 7 },
                                            DrawCase { "TimingOnlyClampedToSix", true, false, false, false, 9, 6 },
                                            DrawCase { "ToneAndEnvelope", false, true, false, true, 4, 2 }),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P (Mixes, HatSource,
                           testing::Values (SourceCase { "FullMetalIsOnlySquares", 1.0f, 0.0f, true },
                                            SourceCase { "LivingSpreadsTheStartPhases", 1.0f, 0.5f, false },
                                            SourceCase { "NoMetalIsNoise", 0.0f, 0.0f, false }),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 struct FlatnessCase
 {
@@ -185,7 +185,7 @@ TEST_P (HatSpectrum, IsFlatForNoiseAndMadeOfLinesForMetal)
 INSTANTIATE_TEST_SUITE_P (Mixes, HatSpectrum,
                           testing::Values (FlatnessCase { "Noise", 0.0f, 0.4, 1.0 },
                                            FlatnessCase { "Squares", 1.0f, 0.0, 0.05 }),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 //==============================================================================
 struct DecayCase
@@ -221,7 +221,7 @@ TEST_P (HatDecay, FallsSixtyDecibelsInItsDecayTimeThenEnds)
 
 INSTANTIATE_TEST_SUITE_P (Hats, HatDecay,
                           testing::Values (DecayCase { "Closed", false, 100.0f }, DecayCase { "Open", true, 800.0f }),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 TEST (HatVoice, FizzOutlastsTheBodyAndKeepsTheVoiceAlive)
 {
@@ -349,4 +349,4 @@ INSTANTIATE_TEST_SUITE_P (Switches, HatDraws,
                                            DrawCase { "ClosedTargetsOnWithFizz", false, true, false, 0.2f, 10, 1532 },
                                            DrawCase { "OpenIgnoresClosedSwitches", true, true, false, 0.0f, 6, 1000 },
                                            DrawCase { "OpenTargetsOnWithFizz", true, false, true, 0.2f, 10, 1532 }),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
