@@ -30,6 +30,10 @@ BUSES = ["Main", "Kick", "Snare", "Clap", "Closed Hat", "Open Hat", "Reverb"]
 # Kick Tune 50 -> 80 Hz, a value on the parameter's 0.1 Hz grid; normalised through its skew 0.6.
 PARAMETER = "Kick Tune"
 PARAMETER_VALUE = ((80.0 - 30.0) / 90.0) ** 0.6
+# Living off in both renders, so that hits differ only by their noise (each engine has its own
+# seed): Ardour's label, thrumwell-render's ID, the normalised value.
+SETTINGS = [("Snare Living", "snareLiving", 0.0), ("Clap Living", "clapLiving", 0.0),
+            ("Closed Hat Living", "hatLiving", 0.0), ("Open Hat Living", "openHatLiving", 0.0)]
 ONSET_THRESHOLD = 0.003
 SILENCE = 0.001
 
@@ -157,15 +161,33 @@ def check_against_reference (exported, reference):
             raise TestFailure ("the export is silent at note %d (sample %d)" % (note, start))
         if expected is None:
             raise TestFailure ("thrumwell-render is silent at note %d (sample %d)" % (note, start))
-        if abs (at - start) > 48 or abs (at - expected) > 2:
+        # Noise (even the kick's click) makes the threshold crossing wander by a few samples.
+        if abs (at - start) > 48 or abs (at - expected) > 4:
             raise TestFailure ("note %d starts at sample %d in Ardour, %d in thrumwell-render, placed at %d"
                                % (note, at, expected, start))
         level, reference_level = rms_db (exported, start, end), rms_db (reference, start, end)
         log ("note %3d at %6d: onset %d (render %d), level %.2f dB (render %.2f dB)"
              % (note, start, at, expected, level, reference_level))
-        if abs (level - reference_level) > 1.5:
+        # The kick draws only its click from the noise source; snare, clap and hats are mostly
+        # noise, whose level over one hit spreads by about 2 dB from seed to seed.
+        tolerance = 0.5 if note in (35, 36) else 3.0
+        if abs (level - reference_level) > tolerance:
             raise TestFailure ("note %d is %.2f dB in Ardour but %.2f dB in thrumwell-render"
                                % (note, level, reference_level))
+
+    # After its noise click the first kick (nothing rings before it) is the very same waveform
+    # in both, to within the export's dither: a shift of one sample would show.
+    start = NOTES[0][0]
+    difference = max (abs (exported[c][i] - reference[c][i]) for c in (0, 1)
+                      for i in range (start + RATE // 100, start + RATE // 10))
+    log ("first kick after its click: largest difference %.5f" % difference)
+    if difference > 0.002:
+        raise TestFailure ("the first kick differs from thrumwell-render's by up to %.4f" % difference)
+
+    level, reference_level = rms_db (exported, 0, LENGTH), rms_db (reference, 0, LENGTH)
+    log ("whole export %.2f dB (render %.2f dB)" % (level, reference_level))
+    if abs (level - reference_level) > 1.0:
+        raise TestFailure ("the export is %.2f dB, thrumwell-render %.2f dB" % (level, reference_level))
 
 
 def main ():
@@ -206,6 +228,7 @@ def main ():
         "THRUMWELL_NOTES": ",".join ("%d:%d:%d" % note for note in NOTES),
         "THRUMWELL_PARAMETER": PARAMETER,
         "THRUMWELL_PARAMETER_VALUE": "%.9f" % PARAMETER_VALUE,
+        "THRUMWELL_SETTINGS": ";".join ("%s=%g" % (label, value) for label, _, value in SETTINGS),
     })
     env.pop ("DISPLAY", None)
 
@@ -240,14 +263,15 @@ def main ():
     midi = os.path.join (work, "notes.mid")
     write_midi (midi, NOTES)
     reference_path = os.path.join (work, "reference.wav")
-    run ([args.render, "midi", midi, "-o", reference_path, "--sample-rate", str (RATE), "--bits", "16", "--tail", "1"],
-         env, args.timeout, "thrumwell-render")
+    settings = [argument for _, identifier, value in SETTINGS for argument in ("--set", "%s=%g" % (identifier, value))]
+    run ([args.render, "midi", midi, "-o", reference_path, "--sample-rate", str (RATE), "--bits", "16", "--tail", "1"]
+         + settings, env, args.timeout, "thrumwell-render")
 
-    rate, defaults = read_wav (os.path.join (folders["export"], "defaults.wav"))
+    rate, mix = read_wav (os.path.join (folders["export"], "mix.wav"))
     _, reference = read_wav (reference_path)
-    if rate != RATE or len (defaults[0]) != LENGTH:
-        raise TestFailure ("the export has %d samples at %d Hz, not %d at %d" % (len (defaults[0]), rate, LENGTH, RATE))
-    check_against_reference (defaults, reference)
+    if rate != RATE or len (mix[0]) != LENGTH:
+        raise TestFailure ("the export has %d samples at %d Hz, not %d at %d" % (len (mix[0]), rate, LENGTH, RATE))
+    check_against_reference (mix, reference)
 
     # The changed parameter, before saving and after reopening.
     before = keyed_lines (created, "PARAMETER")
@@ -264,13 +288,13 @@ def main ():
     _, reopened_mix = read_wav (os.path.join (folders["export"], "reopened.wav"))
     kick = NOTES[0][0]
     window = (kick + RATE // 10, kick + RATE // 4)   # after the pitch sweep has settled
-    pitch_defaults = crossings (defaults[0], *window)
+    pitch_mix = crossings (mix[0], *window)
     pitch_changed = crossings (changed[0], *window)
     pitch_reopened = crossings (reopened_mix[0], *window)
-    log ("kick cycles in 150 ms: defaults %d, changed %d, reopened %d" % (pitch_defaults, pitch_changed, pitch_reopened))
-    if pitch_changed < 1.3 * pitch_defaults:
+    log ("kick cycles in 150 ms: before %d, changed %d, reopened %d" % (pitch_mix, pitch_changed, pitch_reopened))
+    if pitch_changed < 1.3 * pitch_mix:
         raise TestFailure ("raising %s did not raise the kick's pitch (%d -> %d cycles)"
-                           % (PARAMETER, pitch_defaults, pitch_changed))
+                           % (PARAMETER, pitch_mix, pitch_changed))
     if abs (pitch_reopened - pitch_changed) > 1:
         raise TestFailure ("the reopened session's kick has %d cycles, the saved one %d"
                            % (pitch_reopened, pitch_changed))

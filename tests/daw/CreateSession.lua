@@ -17,6 +17,7 @@ local length = tonumber (os.getenv ("THRUMWELL_LENGTH"))
 local notes = os.getenv ("THRUMWELL_NOTES")
 local parameterName = os.getenv ("THRUMWELL_PARAMETER")
 local parameterValue = tonumber (os.getenv ("THRUMWELL_PARAMETER_VALUE"))
+local settings = os.getenv ("THRUMWELL_SETTINGS") or "" -- "Name=normalised;Name=normalised"
 local wavPreset = "75969a1c-3133-4694-864b-a1fa50e43348" -- "WAV @ session-rate", 16-bit
 
 if not (dir and name and exportDir and rate and length and notes and parameterName and parameterValue) then
@@ -84,13 +85,22 @@ local function export (fileName)
     print ("EXPORTED " .. fileName)
 end
 
-export ("defaults")
-
-local index = -1
-for i = 0, plugin:parameter_count () - 1 do
-    if plugin:parameter_label (i) == parameterName then index = i end
+local function parameterIndex (label)
+    for i = 0, plugin:parameter_count () - 1 do
+        if plugin:parameter_label (i) == label then return i end
+    end
+    fail ("no parameter named " .. label)
 end
-if index < 0 then fail ("no parameter named " .. parameterName) end
+
+for label, value in string.gmatch (settings, "([^=;]+)=([^;]+)") do
+    if not ARDOUR.LuaAPI.set_processor_param (processor, parameterIndex (label), tonumber (value)) then
+        fail ("cannot set " .. label)
+    end
+end
+
+export ("mix")
+
+local index = parameterIndex (parameterName)
 if not ARDOUR.LuaAPI.set_processor_param (processor, index, parameterValue) then fail ("cannot set " .. parameterName) end
 print (string.format ("PARAMETER %d %.9f", index, ARDOUR.LuaAPI.get_processor_param (processor, index)))
 

@@ -161,9 +161,13 @@ TEST (MidiRender, MergesAllTracksAndFollowsTheTempoMap)
 
     for (size_t i = 1; i < onsets.size(); ++i)
     {
+        // An attack ramp starts at zero, so the first non-zero sample may follow by one or two.
         const auto onset = (int) onsets[i];
-        EXPECT_LT (peak (wav.audio, onset - (int) (0.1 * rate), onset), audible) << "before hit " << i;
-        EXPECT_EQ (firstLoudSample (wav.audio, onset - (int) (0.1 * rate), 0.0f), onset) << "hit " << i;
+        EXPECT_EQ (peak (wav.audio, onset - (int) (0.1 * rate), onset), 0.0f) << "before hit " << i;
+        const auto first = firstLoudSample (wav.audio, onset - (int) (0.1 * rate), 0.0f);
+        EXPECT_GE (first, onset) << "hit " << i;
+        EXPECT_LE (first, onset + 2) << "hit " << i;
+        EXPECT_GT (peak (wav.audio, onset, onset + (int) (0.005 * rate)), audible) << "hit " << i;
     }
 }
 
@@ -202,38 +206,51 @@ TEST (MidiRender, AnAutomaticTailEndsOnceTheSoundHasDiedAway)
 }
 
 //==============================================================================
-TEST (StemRender, WritesOneFilePerOutputBusNamedAfterTheBus)
+TEST (StemRender, WritesOneFilePerOutputBusWithOnlyThatBussSound)
 {
     const auto folder = freshFolder ("stem-names");
-    const auto midi = writeMidiFile (folder.getChildFile ("kick.mid"), { { 0, 36, 110, 240 } });
+    // One hit per sound, half a second apart, without reverb sends.
+    const auto midi = writeMidiFile (folder.getChildFile ("kit.mid"),
+                                     { { 0, 36, 110, 240 }, { 960, 38, 110, 240 }, { 1920, 39, 110, 240 },
+                                       { 2880, 42, 110, 240 }, { 3840, 46, 110, 240 } });
     const auto stems = folder.getChildFile ("stems");
 
-    const auto run = runTool ({ "midi", path (midi), "--stems", path (stems), "--tail", "0.5", "--set", "kickSpace=0" });
+    const auto run = runTool ({ "midi", path (midi), "--stems", path (stems), "--tail", "0.5", "--set", "kickSpace=0",
+                                "--set", "snareSpace=0", "--set", "clapSpace=0", "--set", "hatSpace=0" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     EXPECT_EQ (filesIn (stems), juce::StringArray ({ "Clap.wav", "Closed Hat.wav", "Kick.wav", "Main.wav",
                                                      "Open Hat.wav", "Reverb.wav", "Snare.wav" }));
 
-    // The kick plays on its own output and nowhere else.
-    for (const auto* name : { "Main", "Snare", "Clap", "Closed Hat", "Open Hat", "Reverb" })
+    // Each sound's own output starts sounding exactly at that sound's hit, and nothing is left
+    // on the main bus or the reverb.
+    const char* names[] = { "Kick", "Snare", "Clap", "Closed Hat", "Open Hat" };
+    for (int pad = 0; pad < 5; ++pad)
+    {
+        const auto stem = readWav (stems.getChildFile (juce::String (names[pad]) + ".wav"));
+        ASSERT_TRUE (stem.ok) << names[pad];
+        const auto first = firstLoudSample (stem.audio, 0, 0.0f);
+        EXPECT_GE (first, (int) (pad * 0.5 * rate)) << names[pad];
+        EXPECT_LE (first, (int) (pad * 0.5 * rate) + 2) << names[pad];
+    }
+
+    for (const auto* name : { "Main", "Reverb" })
         EXPECT_EQ (peak (readWav (stems.getChildFile (juce::String (name) + ".wav")).audio, 0, 1 << 30), 0.0f) << name;
-    EXPECT_GT (peak (readWav (stems.getChildFile ("Kick.wav")).audio, 0, 1 << 30), 0.05f);
 }
 
 TEST (StemRender, StemsSumToTheMainMixRenderedWithoutOwnOutputs)
 {
     const auto folder = freshFolder ("stem-sum");
-    const auto midi = writeMidiFile (folder.getChildFile ("groove.mid"),
-                                     { { 0, 36, 120, 240 }, { 480, 42, 90, 240 }, { 960, 46, 100, 240 },
-                                       { 1440, 42, 70, 240 }, { 1920, 36, 100, 240 } });
+    const auto midi = writeMidiFile (folder.getChildFile ("kicks.mid"),
+                                     { { 0, 36, 120, 240 }, { 480, 35, 70, 240 }, { 1440, 36, 100, 240 } });
     const auto stems = folder.getChildFile ("stems");
     const auto mix = folder.getChildFile ("mix.wav");
 
-    // Sounds without noise or random phases, so two processors render the same hits; quiet
-    // enough that the master clipper, which works per bus, stays linear.
-    const juce::StringArray common { "--bits", "32f", "--tail", "2", "--set", "kickClickType=Tick", "--set", "hatLiving=0",
-                                     "--set", "openHatLiving=0", "--set", "kickSpace=30", "--set", "hatSpace=40",
-                                     "--set", "output=-12" };
+    // Each render has its own live engine with its own seed, so only a sound that draws no
+    // noise can be compared across renders: the kick with the Tick click, and its reverb.
+    // Quiet enough that the master clipper, which works per bus, stays linear.
+    const juce::StringArray common { "--bits", "32f", "--tail", "2", "--set", "kickClickType=Tick",
+                                     "--set", "kickSpace=40", "--set", "output=-12" };
 
     auto stemArguments = juce::StringArray { "midi", path (midi), "--stems", path (stems) };
     stemArguments.addArray (common);
@@ -266,7 +283,7 @@ TEST (StemRender, StemsSumToTheMainMixRenderedWithoutOwnOutputs)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < sum.getNumSamples(); ++i)
             worst = juce::jmax (worst, std::abs (sum.getSample (channel, i) - mixed.audio.getSample (channel, i)));
-    EXPECT_LT (worst, 1.0e-5f);
+    EXPECT_LT (worst, 1.0e-6f);
 }
 
 TEST (StemRender, AlsoWritesTheMixWhenBothAreAskedFor)
