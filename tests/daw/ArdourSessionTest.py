@@ -4,7 +4,8 @@
 Creates an Ardour session with the dummy backend, puts Thrumwell on a MIDI track, writes a
 region of notes and exports the mix; checks that the export sounds at the notes and matches
 thrumwell-render of the same notes in timing and level, that Ardour sees the plug-in's seven
-named output buses, and that a changed parameter survives saving and reopening the session.
+named output buses, that a changed parameter survives saving and reopening the session, and
+that each own output, exported alone, carries what thrumwell-render's stem of it carries.
 Everything runs in a temporary folder (Ardour's and the plug-in's configuration included) and
 every step is bounded in time.
 """
@@ -27,6 +28,8 @@ LENGTH = 3 * RATE
 # (sample, note, velocity): kick, snare, closed hat, clap, kick; on the beat grid at 120 BPM.
 NOTES = [(12000, 36, 110), (36000, 38, 100), (60000, 42, 90), (84000, 39, 100), (108000, 36, 80)]
 BUSES = ["Main", "Kick", "Snare", "Clap", "Closed Hat", "Open Hat", "Reverb"]
+OWN_OUTPUTS = ["Kick Own Output", "Snare Own Output", "Clap Own Output", "Closed Hat Own Output",
+               "Open Hat Own Output", "Reverb Own Output"]
 # Kick Tune 50 -> 80 Hz, a value on the parameter's 0.1 Hz grid; normalised through its skew 0.6.
 PARAMETER = "Kick Tune"
 PARAMETER_VALUE = ((80.0 - 30.0) / 90.0) ** 0.6
@@ -190,6 +193,48 @@ def check_against_reference (exported, reference):
         raise TestFailure ("the export is %.2f dB, thrumwell-render %.2f dB" % (level, reference_level))
 
 
+def check_own_outputs (args, env, folders, work, midi, settings, scripts):
+    """Each of the plug-in's own outputs, exported alone from Ardour, against thrumwell-render's stems."""
+    output = run ([ARDOUR_LUA, os.path.join (scripts, "OwnOutputs.lua")], env, args.timeout,
+                  "ardour7-lua (own outputs)")
+    if "DONE" not in output.splitlines ():
+        raise TestFailure ("exporting the own outputs did not finish:\n" + tail (output))
+
+    stems = os.path.join (work, "stems")
+    # The reopened session carries the changed Kick Tune.
+    run ([args.render, "midi", midi, "--stems", stems, "--sample-rate", str (RATE), "--bits", "16", "--tail", "1",
+          "--set", "kickTune=80"] + settings, env, args.timeout, "thrumwell-render (stems)")
+
+    for bus, name in enumerate (BUSES):
+        _, exported = read_wav (os.path.join (folders["export"], "bus-%d.wav" % bus))
+        _, reference = read_wav (os.path.join (stems, name + ".wav"))
+        heard = []
+        for sample, note, _ in NOTES:
+            here, there = peak (exported, sample, sample + 2000), peak (reference, sample, sample + 2000)
+            if (here > 0.01 and there < 0.002) or (there > 0.01 and here < 0.002):
+                raise TestFailure ("at note %d the %s output peaks at %.4f in Ardour but %.4f in thrumwell-render"
+                                   % (note, name, here, there))
+            if here > 0.01:
+                heard.append (str (note))
+        log ("%s output: loud at notes %s" % (name, ", ".join (heard) if heard else "none"))
+        if name == "Reverb":
+            # The return is quiet at the default sends: compare its level over the whole export.
+            level, reference_level = rms_db (exported, 0, LENGTH), rms_db (reference, 0, LENGTH)
+            log ("Reverb output level %.2f dB (render %.2f dB)" % (level, reference_level))
+            if reference_level < -80.0 or abs (level - reference_level) > 3.0:
+                raise TestFailure ("the Reverb output is %.2f dB in Ardour, %.2f dB in thrumwell-render"
+                                   % (level, reference_level))
+        if bus == 0 and heard:
+            raise TestFailure ("with every own output on, the Main output still carries notes " + ", ".join (heard))
+
+    _, kick = read_wav (os.path.join (folders["export"], "bus-1.wav"))
+    _, kick_stem = read_wav (os.path.join (stems, "Kick.wav"))
+    start = NOTES[0][0]
+    difference = max (abs (kick[c][i] - kick_stem[c][i]) for c in (0, 1) for i in range (start + RATE // 100, start + RATE // 10))
+    if difference > 0.002:
+        raise TestFailure ("the Kick output differs from thrumwell-render's Kick stem by up to %.4f" % difference)
+
+
 def main ():
     parser = argparse.ArgumentParser ()
     parser.add_argument ("--bundle", required=True, help="the built Thrumwell.vst3")
@@ -228,6 +273,7 @@ def main ():
         "THRUMWELL_NOTES": ",".join ("%d:%d:%d" % note for note in NOTES),
         "THRUMWELL_PARAMETER": PARAMETER,
         "THRUMWELL_PARAMETER_VALUE": "%.9f" % PARAMETER_VALUE,
+        "THRUMWELL_OWN_OUTPUTS": ";".join (OWN_OUTPUTS),
         "THRUMWELL_SETTINGS": ";".join ("%s=%g" % (label, value) for label, _, value in SETTINGS),
     })
     env.pop ("DISPLAY", None)
@@ -263,7 +309,8 @@ def main ():
     midi = os.path.join (work, "notes.mid")
     write_midi (midi, NOTES)
     reference_path = os.path.join (work, "reference.wav")
-    settings = [argument for _, identifier, value in SETTINGS for argument in ("--set", "%s=%g" % (identifier, value))]
+    settings = [argument for _, identifier, value in SETTINGS
+                for argument in ("--set", "%s=%g" % (identifier, value * 100.0))] # percent parameters
     run ([args.render, "midi", midi, "-o", reference_path, "--sample-rate", str (RATE), "--bits", "16", "--tail", "1"]
          + settings, env, args.timeout, "thrumwell-render")
 
@@ -302,6 +349,7 @@ def main ():
     if abs (level_changed - level_reopened) > 0.5:
         raise TestFailure ("the reopened session's kick is %.2f dB, the saved one %.2f dB" % (level_reopened, level_changed))
 
+    check_own_outputs (args, env, folders, work, midi, settings, scripts)
     log ("passed")
 
 
