@@ -1,0 +1,74 @@
+#include "ReverbGate.h"
+
+void ReverbGate::prepare (double newSampleRate, float reverbSize)
+{
+    sampleRate = (float) newSampleRate;
+
+    // juce::Reverb ramps its gains from the values it held when setSampleRate ran; starting from
+    // its own defaults would leak the dry send into the first 10 ms of the return.
+    setReverbParameters (reverbSize);
+    reverb.setSampleRate (newSampleRate);
+
+    riseCoefficient = std::exp (-1.0f / (0.001f * sampleRate));
+    fallCoefficient = std::exp (-1.0f / (0.03f * sampleRate));
+    reset();
+}
+
+void ReverbGate::reset() noexcept
+{
+    reverb.reset();
+    gateLevel = 1.0f;
+    lastPeak = 0.0f;
+    holdSamples = 0;
+}
+
+void ReverbGate::arm (float gateMs) noexcept
+{
+    holdSamples = std::max (holdSamples, (int) (gateMs * 0.001f * sampleRate));
+}
+
+void ReverbGate::setReverbParameters (float reverbSize) noexcept
+{
+    juce::Reverb::Parameters parameters;
+    parameters.roomSize = 0.3f + 0.68f * reverbSize;
+    parameters.damping = 0.45f;
+    parameters.wetLevel = 0.33f;
+    parameters.dryLevel = 0.0f;
+    parameters.width = 1.0f;
+    parameters.freezeMode = 0.0f;
+    reverb.setParameters (parameters);
+}
+
+void ReverbGate::process (float* sendLeft, float* sendRight, int numSamples, float* outLeft, float* outRight,
+                          float reverbSize, float gateMs, float returnLevel) noexcept
+{
+    setReverbParameters (reverbSize);
+    reverb.processStereo (sendLeft, sendRight, numSamples);
+
+    const bool gateOn = gateMs >= 1.0f;
+    auto peak = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto target = ! gateOn || holdSamples > 0 ? 1.0f : 0.0f;
+
+        if (holdSamples > 0)
+            --holdSamples;
+
+        const auto w = target > gateLevel ? riseCoefficient : fallCoefficient;
+        gateLevel = (gateLevel - target) * w + target;
+
+        const auto left = sendLeft[i] * gateLevel * returnLevel;
+        const auto right = sendRight[i] * gateLevel * returnLevel;
+
+        if (outLeft != nullptr)
+            outLeft[i] += left;
+
+        if (outRight != nullptr)
+            outRight[i] += right;
+
+        peak = std::max (peak, std::max (std::abs (left), std::abs (right)));
+    }
+
+    lastPeak = peak;
+}
