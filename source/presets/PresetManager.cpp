@@ -7,3 +7,14 @@ PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValue
 }
 
 void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>&, int) {}
+
+juce::File PresetManager::presetsFolder() const
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                      .getChildFile ("Varnhollow")
+                      .getChildFile (productName)
+                      .getChildFile ("Presets");
+    if (! folder.isDirectory())
+        folder.createDirectory();
+    return folder;
+}

@@ -11,6 +11,9 @@ public:
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                    const juce::String& productName, const juce::String& extension);
 
+    /** The user's presets folder, created if it is missing. */
+    juce::File presetsFolder() const;
+
     void installFactoryPresets (const std::vector<FactoryPreset>& presets, int version);
 
     juce::String currentName { "Init" };
