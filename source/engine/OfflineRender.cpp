@@ -1,25 +1,12 @@
 #include "OfflineRender.h"
 #include "DspRules.h"
+#include "SoftClipper.h"
 
 namespace
 {
     constexpr int renderChunk = 512;
     constexpr float audible = 0.0001f;
     constexpr int fadeLength = 64;
-
-    /** The same soft clipper as the live output: approaches but never reaches full scale. */
-    float softClip (float y) noexcept
-    {
-        constexpr float knee = 0.8f;
-        constexpr float range = 1.0f - knee;
-        const auto magnitude = std::abs (y);
-
-        if (magnitude <= knee)
-            return y;
-
-        const auto shaped = knee + range * std::tanh ((magnitude - knee) / range);
-        return y < 0.0f ? -shaped : shaped;
-    }
 
     int lastAudibleIndex (const float* samples, int numSamples) noexcept
     {

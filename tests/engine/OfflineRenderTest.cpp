@@ -146,7 +146,7 @@ TEST (OfflineRender, AppliesTheOutputLevelAndTheSoftClipper)
     EXPECT_GT (bent.getSample (0, 10), 0.9f);
     EXPECT_LT (bent.getSample (0, 10), 0.97f);
     EXPECT_GT (clipped.getSample (0, 10), bent.getSample (0, 10));
-    EXPECT_LE (clipped.getSample (0, 10), 1.0f);
+    EXPECT_LT (clipped.getSample (0, 10), 1.0f);
 }
 
 TEST (OfflineRender, RefusesRatesAndLengthsItCannotRender)
