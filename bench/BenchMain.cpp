@@ -2,8 +2,10 @@
 // a temporary directory first, so that a processor's factory-preset install never touches the
 // real user's folders.
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 
@@ -38,7 +40,12 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    benchmark::RunSpecifiedBenchmarks();
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        benchmark::RunSpecifiedBenchmarks();
+        bench::releaseSharedProcessor();
+    }
+
     benchmark::Shutdown();
     return 0;
 }

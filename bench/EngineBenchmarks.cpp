@@ -2,6 +2,7 @@
 // processor, and the wave view's pair of offline renders. Figures per voice-sample and as a
 // share of one core at 48 kHz; see the counters of each benchmark.
 
+#include "BenchSupport.h"
 #include "engine/DrumEngine.h"
 #include "kit/KitDefinition.h"
 #include "presets/FactoryPresets.h"
@@ -14,17 +15,6 @@ namespace
 {
     constexpr double liveRate = 48000.0;
     const char* soundNames[] = { "Kick", "Snare", "Clap", "ClosedHat", "OpenHat" };
-
-    /** JUCE's message manager and a parameter tree outlive every benchmark. */
-    struct Environment
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-    };
-
-    void ensureJuce()
-    {
-        static Environment environment;
-    }
 
     void set (KitProcessor& processor, const char* id, float value)
     {
@@ -39,13 +29,24 @@ namespace
         state.counters["%core@48k"] = Counter (audioSeconds * 0.01, Counter::kIsRate | Counter::kInvert);
     }
 
-    KitProcessor& sharedProcessor()
+    std::unique_ptr<KitProcessor>& sharedProcessorHolder()
     {
-        ensureJuce();
-        static KitProcessor processor;
+        static std::unique_ptr<KitProcessor> processor;
         return processor;
     }
 }
+
+KitProcessor& bench::sharedProcessor()
+{
+    auto& holder = sharedProcessorHolder();
+    if (holder == nullptr)
+        holder = std::make_unique<KitProcessor>();
+    return *holder;
+}
+
+void bench::releaseSharedProcessor() { sharedProcessorHolder().reset(); }
+
+using bench::sharedProcessor;
 
 //==============================================================================
 // One hit of one sound at defaults, from trigger to the end of the voice, without the reverb.
@@ -112,7 +113,6 @@ BENCHMARK (reverbIdle);
 // through processBlock. All 32 are struck again every half second, stealing the previous ones.
 static void worstCase (benchmark::State& state)
 {
-    ensureJuce();
     const auto blockSize = (int) state.range (0);
     KitProcessor processor;
     set (processor, "hatFizz", 100.0f);
@@ -146,7 +146,6 @@ BENCHMARK (worstCase)->Arg (64)->Arg (512);
 // A typical groove at defaults: one bar of 16ths at 120 BPM with kick, snare, clap and hats.
 static void groove (benchmark::State& state)
 {
-    ensureJuce();
     constexpr int blockSize = 512;
     constexpr int stepSamples = 6000;   // a 16th at 120 BPM and 48 kHz
     constexpr int barSamples = 16 * stepSamples;
@@ -247,8 +246,7 @@ namespace
                 const auto name = std::string ("waveViewPreset/") + preset.name + "/" + soundNames[sound];
                 benchmark::RegisterBenchmark (name.c_str(), [&preset, sound] (benchmark::State& state)
                 {
-                    ensureJuce();
-                    KitProcessor processor;
+                                    KitProcessor processor;
                     for (const auto& value : preset.values)
                         set (processor, value.paramID, value.value);
                     waveViewPair (state, processor, sound);

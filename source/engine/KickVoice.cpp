@@ -100,10 +100,10 @@ void renderKick (Voice& voice, VoiceContext& context, const VoiceBuffers& buffer
         }
         else
         {
-            k.bodyEnv *= k.bodyStep;
-            k.subEnv *= k.subStep;
             body = k.bodyEnv;
             sub = k.subEnv;
+            k.bodyEnv *= k.bodyStep;
+            k.subEnv *= k.subStep;
         }
 
         const auto punch = k.punchEnv;

@@ -4,8 +4,8 @@ void ReverbGate::prepare (double newSampleRate, float reverbSize)
 {
     sampleRate = (float) newSampleRate;
 
-    // juce::Reverb ramps its gains from the values it held when setSampleRate ran; starting from
-    // its own defaults would leak the dry send into the first 10 ms of the return.
+    // The reverb ramps its gains from the values it held when setSampleRate ran; starting from
+    // its defaults (a dry level of 0.4) would leak the dry send into the first 10 ms of the return.
     setReverbParameters (reverbSize);
     reverb.setSampleRate (newSampleRate);
 
@@ -29,7 +29,7 @@ void ReverbGate::arm (float gateMs) noexcept
 
 void ReverbGate::setReverbParameters (float reverbSize) noexcept
 {
-    juce::Reverb::Parameters parameters;
+    ReverbCore::Parameters parameters;
     parameters.roomSize = 0.3f + 0.68f * reverbSize;
     parameters.damping = 0.45f;
     parameters.wetLevel = 0.33f;

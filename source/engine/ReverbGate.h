@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "ReverbCore.h"
 
 /** The shared reverb on the send bus and the gate that can cut its tail a set time after each
     hit. Owned by DrumEngine; prepare allocates the delay lines, everything else runs on the
@@ -36,7 +36,7 @@ public:
 private:
     void setReverbParameters (float reverbSize) noexcept;
 
-    juce::Reverb reverb;
+    ReverbCore reverb;
     float sampleRate = 48000.0f;
     float gateLevel = 1.0f;
     float riseCoefficient = 0.0f, fallCoefficient = 0.0f;
