@@ -84,8 +84,9 @@ void renderKick (Voice& voice, VoiceContext& context, const VoiceBuffers& buffer
         const auto n = voice.age++;
 
         // Pitch sweep: starts sweepDepth semitones up and lands on the tuned note.
+        // Past the sweep the factor is 2^0, exactly 1, so the power is skipped.
         const auto m = n < k.sweepSamples ? std::pow (1.0f - (float) n / k.sweepSamples, k.sweepCurve) : 0.0f;
-        advancePhase (k.phase, std::pow (2.0f, m * k.sweepDepth / 12.0f) * k.phaseInc);
+        advancePhase (k.phase, m > 0.0f ? std::pow (2.0f, m * k.sweepDepth / 12.0f) * k.phaseInc : k.phaseInc);
         const auto s = sine (k.phase);
 
         float body, sub;
