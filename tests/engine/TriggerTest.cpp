@@ -252,3 +252,57 @@ TEST_F (TriggerTest, LivingVariesRepeatedHitsOnlyWhenAsked)
     EXPECT_NE (hit (true), hit (true));
     EXPECT_EQ (hit (false), hit (false));
 }
+
+namespace
+{
+    struct ChokeCase
+    {
+        const char* label;
+        bool choke;
+        int first, second;
+    };
+
+    class HatChoke : public ::testing::TestWithParam<ChokeCase> {};
+}
+
+TEST_P (HatChoke, AnyHatCutsEveryRingingHatOnlyWithChokeOn)
+{
+    const auto& c = GetParam();
+    ParameterTree tree;
+    tree.set ("hatChoke", c.choke ? 1.0f : 0.0f);
+    tree.set ("hatOpenDecay", 2000.0f);
+    tree.set ("hatClosedDecay", 400.0f);
+    DrumEngine engine (8);
+    engine.updateParameters (tree.state());
+
+    engine.trigger (c.first, 0, true, 1.0f, 0.0f);
+    render (engine, samplesFor (0.05));
+    engine.trigger (c.second, 0, true, 1.0f, 0.0f);
+
+    render (engine, samplesFor (0.006));
+    EXPECT_TRUE (engine.getVoice (0).active);   // still fading after 6 ms
+    render (engine, samplesFor (0.01));
+    EXPECT_EQ (engine.getVoice (0).active, ! c.choke) << c.label;
+    EXPECT_TRUE (engine.getVoice (1).active);
+}
+
+INSTANTIATE_TEST_SUITE_P (Trigger, HatChoke,
+                          ::testing::Values (ChokeCase { "OpenCutByClosed", true, 4, 3 },
+                                             ChokeCase { "ClosedCutByOpen", true, 3, 4 },
+                                             ChokeCase { "OpenCutByOpen", true, 4, 4 },
+                                             ChokeCase { "ChokeOffBothRing", false, 4, 3 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+TEST_F (TriggerTest, OtherSoundsDoNotChokeHats)
+{
+    tree.set ("hatOpenDecay", 2000.0f);
+    apply();
+
+    engine.trigger (4, 0, true, 1.0f, 0.0f);
+    for (int sound : { 0, 1, 2 })
+        engine.trigger (sound, 0, true, 1.0f, 0.0f);
+    render (engine, samplesFor (0.05));
+
+    EXPECT_TRUE (engine.getVoice (0).active);
+    EXPECT_EQ (engine.getVoice (0).fadeGain, 1.0f);
+}
