@@ -9,6 +9,7 @@
 #include "processor/KitProcessor.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <juce_events/juce_events.h>
 
 namespace
@@ -22,11 +23,31 @@ namespace
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    void addCounters (benchmark::State& state, double voiceSamples, double audioSeconds)
+    /** Wall-clock time of a benchmark's loop, for the per-sample counters. */
+    class LoopTimer
     {
-        using benchmark::Counter;
-        state.counters["ns/voice-sample"] = Counter (voiceSamples * 1.0e-9, Counter::kIsRate | Counter::kInvert);
-        state.counters["%core@48k"] = Counter (audioSeconds * 0.01, Counter::kIsRate | Counter::kInvert);
+    public:
+        LoopTimer() : start (std::chrono::steady_clock::now()) {}
+
+        double seconds() const
+        {
+            return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        }
+
+    private:
+        std::chrono::steady_clock::time_point start;
+    };
+
+    /** ns per voice-sample and the share of one core that real-time playback at 48 kHz needs. */
+    void addCounters (benchmark::State& state, const LoopTimer& timer, double voiceSamples, double audioSeconds)
+    {
+        const auto elapsed = timer.seconds();
+
+        if (voiceSamples > 0.0)
+            state.counters["ns_per_voice_sample"] = elapsed * 1.0e9 / voiceSamples;
+
+        if (audioSeconds > 0.0)
+            state.counters["pct_core_48k"] = 100.0 * elapsed / audioSeconds;
     }
 
     std::unique_ptr<KitProcessor>& sharedProcessorHolder()
@@ -68,6 +89,7 @@ static void voiceAlone (benchmark::State& state, int sound)
     outputs.reverbRight = right.data();
 
     double voiceSamples = 0.0;
+    const LoopTimer timer;
 
     for (auto _ : state)
     {
@@ -79,7 +101,7 @@ static void voiceAlone (benchmark::State& state, int sound)
         benchmark::ClobberMemory();
     }
 
-    addCounters (state, voiceSamples, voiceSamples / liveRate);
+    addCounters (state, timer, voiceSamples, voiceSamples / liveRate);
 }
 
 BENCHMARK_CAPTURE (voiceAlone, Kick, 0)->Unit (benchmark::kMillisecond);
@@ -96,6 +118,7 @@ static void reverbIdle (benchmark::State& state)
     KitOutputs outputs;
     outputs.reverbLeft = left.data();
     outputs.reverbRight = right.data();
+    const LoopTimer timer;
 
     for (auto _ : state)
     {
@@ -103,7 +126,7 @@ static void reverbIdle (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 
-    addCounters (state, 0.0, (double) state.iterations() * 512.0 / liveRate);
+    addCounters (state, timer, 0.0, (double) state.iterations() * 512.0 / liveRate);
 }
 
 BENCHMARK (reverbIdle);
@@ -129,6 +152,7 @@ static void worstCase (benchmark::State& state)
 
     const auto blocksPerStrike = (int) (0.5 * liveRate) / blockSize;
     int block = 0;
+    const LoopTimer timer;
 
     for (auto _ : state)
     {
@@ -137,7 +161,7 @@ static void worstCase (benchmark::State& state)
     }
 
     const auto samples = (double) state.iterations() * blockSize;
-    addCounters (state, samples * DrumEngine::numVoices, samples / liveRate);
+    addCounters (state, timer, samples * DrumEngine::numVoices, samples / liveRate);
 }
 
 BENCHMARK (worstCase)->Arg (64)->Arg (512);
@@ -195,6 +219,7 @@ static void groove (benchmark::State& state)
     }
 
     juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
+    const LoopTimer timer;
 
     for (auto _ : state)
     {
@@ -204,7 +229,7 @@ static void groove (benchmark::State& state)
     }
 
     const auto bars = (double) state.iterations();
-    addCounters (state, bars * voiceSamplesPerBar, bars * numBlocks * blockSize / liveRate);
+    addCounters (state, timer, bars * voiceSamplesPerBar, bars * numBlocks * blockSize / liveRate);
 }
 
 BENCHMARK (groove)->Unit (benchmark::kMillisecond);

@@ -36,8 +36,8 @@ public:
     void setReverbEnabled (bool shouldBeEnabled) noexcept { reverbEnabled = shouldBeEnabled; }
     bool isReverbEnabled() const noexcept { return reverbEnabled; }
 
+    /** The current snapshot, as the last updateParameters left it. */
     const KitParams& getParameters() const noexcept { return params; }
-    void setParameters (const KitParams& newParams) noexcept { params = newParams; }
 
     /** Read access for tests and meters. */
     const Voice& getVoice (int index) const noexcept { return voices[(size_t) index]; }
