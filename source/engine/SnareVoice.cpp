@@ -77,35 +77,47 @@ void renderSnare (Voice& voice, VoiceContext& context, const VoiceBuffers& buffe
 {
     using namespace dsp_rules;
 
-    auto& s = voice.snare;
+    if (! voice.active)
+        return;
 
-    for (int i = 0; i < numSamples && voice.active; ++i)
+    // Working copies: the output pointers could otherwise alias the voice's fields, forcing
+    // every field back to memory on every sample.
+    auto s = voice.snare;
+    auto fadeGain = voice.fadeGain;
+    auto active = true;
+    const auto level = voice.level, width = voice.width, send = voice.send, fadeStep = voice.fadeStep;
+    float* const left = buffers.left;
+    float* const right = buffers.right;
+    float* const sendLeft = buffers.sendLeft;
+    float* const sendRight = buffers.sendRight;
+    auto& random = context.random;
+    int i = 0;
+
+    for (; i < numSamples && active; ++i)
     {
-        ++voice.age;
-
         const auto pitchMod = 1.0f + s.drop * s.pitchEnv;
         advancePhase (s.phase1, pitchMod * s.inc1);
         advancePhase (s.phase2, pitchMod * s.inc2);
         const auto s1 = sine (s.phase1);
         const auto s2 = sine (s.phase2);
 
-        const auto noiseA = noise (context.random);
-        const auto noiseB = noise (context.random);
+        const auto noiseA = noise (random);
+        const auto noiseB = noise (random);
 
         const auto w1 = s.midLowPass.process (s.midHighPass.process (noiseA, s.highPass).high, s.lowPass).low;
         const auto w2 = s.sideLowPass.process (s.sideHighPass.process (noiseB, s.highPass).high, s.lowPass).low;
 
         const auto wires = s.wireLevel * s.wireEnv;
-        const auto g = voice.level * voice.fadeGain;
+        const auto g = level * fadeGain;
 
         const auto mid = (w1 * wires + s1 * s.amp1 * s.env1 + s2 * s.amp2 * s.env2
                           + s.clickLevel * s.clickEnv * noiseA) * g;
-        const auto side = g * voice.width * wires * w2;
+        const auto side = g * width * wires * w2;
 
-        buffers.left[i] += mid + side;
-        buffers.right[i] += mid - side;
-        buffers.sendLeft[i] += voice.send * (mid + side);
-        buffers.sendRight[i] += voice.send * (mid - side);
+        left[i] += mid + side;
+        right[i] += mid - side;
+        sendLeft[i] += send * (mid + side);
+        sendRight[i] += send * (mid - side);
 
         s.pitchEnv *= s.pitchStep;
         s.env1 *= s.env1Step;
@@ -113,9 +125,14 @@ void renderSnare (Voice& voice, VoiceContext& context, const VoiceBuffers& buffe
         s.wireEnv *= s.wireStep;
         s.clickEnv *= s.clickStep;
 
-        voice.fadeGain *= voice.fadeStep;
+        fadeGain *= fadeStep;
 
-        if (voice.fadeGain < silence || (s.wireEnv < silence && s.env1 < silence))
-            voice.active = false;
+        if (fadeGain < silence || (s.wireEnv < silence && s.env1 < silence))
+            active = false;
     }
+
+    voice.snare = s;
+    voice.fadeGain = fadeGain;
+    voice.age += i;
+    voice.active = active;
 }
