@@ -160,3 +160,25 @@ TEST (SnarePitch, AKeysOffsetShiftsTheBody)
     const auto base = bodyPitch (0.0f);
     EXPECT_NEAR (bodyPitch (12.0f) / base, 2.0, 0.05);
 }
+
+namespace
+{
+    /** RMS of the snare over a window, with the other part of the sound made to vanish. */
+    float snarePart (bool body, float snap)
+    {
+        ParameterTree tree;
+        tree.set ("snareSnap", snap);
+        tree.set ("snareWidth", 0.0f);
+        tree.set ("snareSpace", 0.0f);
+        tree.set ("snareBody", body ? 800.0f : 20.0f);
+        tree.set ("snareDecay", body ? 40.0f : 1500.0f);
+        const auto out = renderSnare (tree, samplesFor (0.4)).left;
+        return body ? rms (out, samplesFor (0.3), samplesFor (0.4)) : rms (out, samplesFor (0.1), samplesFor (0.2));
+    }
+}
+
+TEST (SnareSnap, FullSnapQuartersTheBodyAndRaisesTheWires)
+{
+    EXPECT_NEAR (decibels (snarePart (true, 100.0f) / snarePart (true, 0.0f)), decibels (0.25), 0.05);
+    EXPECT_NEAR (decibels (snarePart (false, 100.0f) / snarePart (false, 0.0f)), decibels (1.15 / 0.25), 0.05);
+}
