@@ -135,7 +135,8 @@ void DrumEngine::cacheParameterPointers (const juce::AudioProcessorValueTreeStat
 
 void DrumEngine::updateParameters (const juce::AudioProcessorValueTreeState& state)
 {
-    if (cachedState != &state)
+    // One lookup (allocation-free) also catches a new tree built where an old one used to be.
+    if (cachedState != &state || state.getRawParameterValue (fields[0].id) != rawValues[0])
         cacheParameterPointers (state);
 
     auto next = params;
