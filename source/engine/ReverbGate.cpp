@@ -39,6 +39,21 @@ void ReverbGate::setReverbParameters (float reverbSize) noexcept
     reverb.setParameters (parameters);
 }
 
+float ReverbGate::addReturn (const float* sendLeft, const float* sendRight, float* outLeft, float* outRight, int i,
+                             float level, float returnLevel, float peak) noexcept
+{
+    const auto left = sendLeft[i] * level * returnLevel;
+    const auto right = sendRight[i] * level * returnLevel;
+
+    if (outLeft != nullptr)
+        outLeft[i] += left;
+
+    if (outRight != nullptr)
+        outRight[i] += right;
+
+    return std::max (peak, std::max (std::abs (left), std::abs (right)));
+}
+
 void ReverbGate::process (float* sendLeft, float* sendRight, int numSamples, float* outLeft, float* outRight,
                           float reverbSize, float gateMs, float returnLevel) noexcept
 {
@@ -48,26 +63,26 @@ void ReverbGate::process (float* sendLeft, float* sendRight, int numSamples, flo
     const bool gateOn = gateMs >= 1.0f;
     auto peak = 0.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The gate's target stays the same over two stretches: open while the hold lasts, then shut
+    // (or open throughout with the gate off). Once the level has reached its target it no longer
+    // moves, and the samples of the stretch need no running level.
+    for (int i = 0; i < numSamples;)
     {
         const auto target = ! gateOn || holdSamples > 0 ? 1.0f : 0.0f;
+        const auto stretch = gateOn && holdSamples > 0 ? std::min (holdSamples, numSamples - i) : numSamples - i;
+        const auto end = i + stretch;
+        holdSamples = std::max (0, holdSamples - stretch);   // it counts down with the gate off too
 
-        if (holdSamples > 0)
-            --holdSamples;
+        for (; i < end && gateLevel != target; ++i)
+        {
+            const auto w = target > gateLevel ? riseCoefficient : fallCoefficient;
+            gateLevel = (gateLevel - target) * w + target;
+            peak = addReturn (sendLeft, sendRight, outLeft, outRight, i, gateLevel, returnLevel, peak);
+        }
 
-        const auto w = target > gateLevel ? riseCoefficient : fallCoefficient;
-        gateLevel = (gateLevel - target) * w + target;
-
-        const auto left = sendLeft[i] * gateLevel * returnLevel;
-        const auto right = sendRight[i] * gateLevel * returnLevel;
-
-        if (outLeft != nullptr)
-            outLeft[i] += left;
-
-        if (outRight != nullptr)
-            outRight[i] += right;
-
-        peak = std::max (peak, std::max (std::abs (left), std::abs (right)));
+        const auto level = gateLevel;
+        for (; i < end; ++i)
+            peak = addReturn (sendLeft, sendRight, outLeft, outRight, i, level, returnLevel, peak);
     }
 
     lastPeak = peak;

@@ -35,6 +35,8 @@ public:
 
 private:
     void setReverbParameters (float reverbSize) noexcept;
+    static float addReturn (const float* sendLeft, const float* sendRight, float* outLeft, float* outRight, int index,
+                            float level, float returnLevel, float peak) noexcept;
 
     ReverbCore reverb;
     float sampleRate = 48000.0f;

@@ -99,6 +99,21 @@ TEST_F (GateTest, HitsWithSpaceExtendTheHold)
     EXPECT_DOUBLE_EQ (gainAt (0.26), 1.0);
 }
 
+TEST_F (GateTest, TheHoldCountsDownWhileTheGateIsOff)
+{
+    hit (snare);
+    gatedTree.set ("reverbGate", 0.0f);
+    gated.updateParameters (gatedTree.state());
+    play (0.1);
+
+    gatedTree.set ("reverbGate", 200.0f);
+    gated.updateParameters (gatedTree.state());
+    play (0.2);
+
+    EXPECT_DOUBLE_EQ (gainAt (0.19), 1.0);
+    EXPECT_NEAR (gainAt (0.23), std::exp (-1.0), 0.03);
+}
+
 TEST (ReverbGate, OffLetsTheTailRingOutNaturally)
 {
     ParameterTree tree;
