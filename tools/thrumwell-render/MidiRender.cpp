@@ -4,10 +4,15 @@
 #include "Progress.h"
 #include "processor/KitProcessor.h"
 
+#include <atomic>
+
 namespace render
 {
     namespace
     {
+        std::atomic<bool> cancelRequested { false };
+        static_assert (std::atomic<bool>::is_always_lock_free);
+
         /** Tells the processor where the render is and at which tempo. */
         class RenderPlayHead : public juce::AudioPlayHead
         {
@@ -56,6 +61,11 @@ namespace render
         }
     } // namespace
 
+    void requestCancel() noexcept
+    {
+        cancelRequested.store (true);
+    }
+
     int renderChannelCount (const KitProcessor& processor, bool ownOutputs)
     {
         return ownOutputs ? 2 * processor.getBusCount (false) : 2;
@@ -98,6 +108,12 @@ namespace render
 
         while (position < tailEnd)
         {
+            if (cancelRequested.load())
+            {
+                problem = "interrupted";
+                break;
+            }
+
             const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, tailEnd - position);
 
             midi.clear();

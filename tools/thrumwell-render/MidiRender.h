@@ -37,6 +37,10 @@ namespace render
     juce::String renderEvents (KitProcessor& processor, const EventList& events, const RenderSettings& settings,
                                const BlockSink& sink, ProgressBar* progress = nullptr);
 
+    /** Asks a running render to stop at the next block (it then returns an error, and its
+        unfinished files are removed). Safe to call from a signal handler. */
+    void requestCancel() noexcept;
+
     /** The output channel count of the bus layout that renderEvents uses. */
     int renderChannelCount (const KitProcessor& processor, bool ownOutputs);
 } // namespace render

@@ -5,7 +5,7 @@
 namespace render
 {
     ProgressBar::ProgressBar (std::ostream& s, bool shouldDraw, juce::String text)
-        : stream (s), enabled (shouldDraw), label (std::move (text))
+        : stream (s), enabled (shouldDraw), label (std::move (text)), startTime (juce::Time::getMillisecondCounter())
     {
     }
 
@@ -19,8 +19,12 @@ namespace render
         if (! enabled)
             return;
 
-        const auto percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
+        // Renders that finish in a blink never show a bar.
         const auto now = juce::Time::getMillisecondCounter();
+        if (! drawn && now - startTime < 300)
+            return;
+
+        const auto percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
         if (percent == lastPercent || (drawn && now - lastDrawTime < 100 && percent < 100))
             return;
 

@@ -5,8 +5,9 @@
 
 namespace render
 {
-    /** A one-line progress bar, redrawn in place on a terminal. When disabled (stderr is not a
-        terminal) it writes nothing at all, so logs and pipes stay clean. */
+    /** A one-line progress bar, redrawn in place on a terminal, shown only once a render has
+        taken longer than a moment. When disabled (stderr is not a terminal) it writes nothing
+        at all, so logs and pipes stay clean. Used on the tool's only thread. */
     class ProgressBar
     {
     public:
@@ -25,6 +26,6 @@ namespace render
         juce::String label;
         bool drawn = false;
         int lastPercent = -1;
-        juce::uint32 lastDrawTime = 0;
+        juce::uint32 startTime = 0, lastDrawTime = 0;
     };
 } // namespace render

@@ -61,7 +61,7 @@ namespace render
             // Every output stays a hidden temporary file until all renders have succeeded.
             std::unique_ptr<WavFileOutput> mix;
             std::vector<std::unique_ptr<WavFileOutput>> stems;
-            juce::int64 renderedSamples = 0;
+            juce::int64 mixSamples = 0, stemSamples = 0;
 
             if (options.output != juce::File())
             {
@@ -79,11 +79,10 @@ namespace render
                     return fail (err, problem);
 
                 ProgressBar progress (err, interactive, "Rendering " + options.output.getFileName());
-                renderedSamples = 0;
                 problem = renderEvents (*processor, events, settings,
                                         [&] (const juce::AudioBuffer<float>& block, int numSamples)
                                         {
-                                            renderedSamples += numSamples;
+                                            mixSamples += numSamples;
                                             return mix->write (block, 0, numSamples);
                                         },
                                         &progress);
@@ -116,11 +115,10 @@ namespace render
 
                 ProgressBar progress (err, interactive, "Rendering stems");
                 settings.ownOutputs = true;
-                renderedSamples = 0;
                 problem = renderEvents (*processor, events, settings,
                                         [&] (const juce::AudioBuffer<float>& block, int numSamples)
                                         {
-                                            renderedSamples += numSamples;
+                                            stemSamples += numSamples;
                                             for (size_t bus = 0; bus < stems.size(); ++bus)
                                                 if (! stems[bus]->write (block, 2 * (int) bus, numSamples))
                                                     return false;
@@ -131,13 +129,13 @@ namespace render
                     return fail (err, problem);
             }
 
-            juce::Array<juce::File> written;
+            std::vector<std::pair<juce::File, juce::int64>> written;
             if (mix != nullptr)
             {
                 const auto problem = mix->commit();
                 if (problem.isNotEmpty())
                     return fail (err, problem);
-                written.add (mix->destination());
+                written.emplace_back (mix->destination(), mixSamples);
             }
 
             for (auto& stem : stems)
@@ -145,13 +143,12 @@ namespace render
                 const auto problem = stem->commit();
                 if (problem.isNotEmpty())
                     return fail (err, problem);
-                written.add (stem->destination());
+                written.emplace_back (stem->destination(), stemSamples);
             }
 
-            const auto seconds = (double) renderedSamples / options.sampleRate;
-            for (const auto& file : written)
-                out << "Wrote " << file.getFullPathName() << " (" << juce::String (seconds, 2) << " s, "
-                    << formatName (options.format) << ", " << juce::String (options.sampleRate, 0) << " Hz)\n";
+            for (const auto& [file, samples] : written)
+                out << "Wrote " << file.getFullPathName() << " (" << juce::String ((double) samples / options.sampleRate, 2)
+                    << " s, " << formatName (options.format) << ", " << juce::String (options.sampleRate, 0) << " Hz)\n";
             out.flush();
             return 0;
         }
