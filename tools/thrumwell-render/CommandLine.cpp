@@ -309,8 +309,10 @@ One-shot options:
   --dry                  without the reverb
   --sfz                  also write an .sfz file mapping each one-shot to the kit's notes
 
-Renders of sounds with Living above 0 vary slightly from run to run, as in the plug-in.
-Errors are reported on one line on stderr with a non-zero exit; no partial file is left.
+Every demo or MIDI render plays on a fresh engine seeded from the clock, like a new plug-in
+instance: the noise in snares, claps and hats and any Living variation differ slightly from run
+to run. One-shots use the export's fixed seed and come out identical every time.
+Problems are reported in one line on stderr with a non-zero exit; no partial file is left.
 )";
     }
 } // namespace render
