@@ -66,11 +66,6 @@ namespace render
         cancelRequested.store (true);
     }
 
-    int renderChannelCount (const KitProcessor& processor, bool ownOutputs)
-    {
-        return ownOutputs ? 2 * processor.getBusCount (false) : 2;
-    }
-
     juce::String renderEvents (KitProcessor& processor, const EventList& events, const RenderSettings& settings,
                                const BlockSink& sink, ProgressBar* progress)
     {
@@ -103,7 +98,7 @@ namespace render
 
         juce::int64 position = 0;
         juce::int64 lastLoud = -1;
-        size_t nextEvent = 0;
+        size_t nextEvent = 0, nextTempo = 0;
         juce::String problem;
 
         while (position < tailEnd)
@@ -124,7 +119,8 @@ namespace render
             }
 
             playHead.sample = position;
-            playHead.bpm = events.bpmAt (position);
+            while (nextTempo < events.tempo.size() && events.tempo[nextTempo].sample <= position)
+                playHead.bpm = events.tempo[nextTempo++].bpm;
 
             buffer.setSize (buffer.getNumChannels(), numSamples, false, false, true);
             processor.processBlock (buffer, midi);

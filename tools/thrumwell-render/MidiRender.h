@@ -40,7 +40,4 @@ namespace render
     /** Asks a running render to stop at the next block (it then returns an error, and its
         unfinished files are removed). Safe to call from a signal handler. */
     void requestCancel() noexcept;
-
-    /** The output channel count of the bus layout that renderEvents uses. */
-    int renderChannelCount (const KitProcessor& processor, bool ownOutputs);
 } // namespace render
