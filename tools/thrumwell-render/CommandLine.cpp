@@ -84,7 +84,8 @@ namespace render
         }
 
         // Stores one option's value; returns an error text or an empty string.
-        juce::String storeOption (Options& options, OptionFlag flag, const juce::String& name, const juce::String& value)
+        juce::String storeOption (Options& options, OptionFlag flag, const juce::String& name,
+                                  const juce::String& value)
         {
             double number = 0.0;
 
@@ -105,7 +106,8 @@ namespace render
                     options.sampleRate = number;
                     return {};
                 case blockSize:
-                    if (! parseNumber (value, number) || number != std::floor (number) || number < 1.0 || number > 8192.0)
+                    if (! parseNumber (value, number) || number != std::floor (number) || number < 1.0
+                        || number > 8192.0)
                         return "--block-size must be a whole number of samples from 1 to 8192, got '" + value + "'";
                     options.blockSize = (int) number;
                     return {};

@@ -19,9 +19,9 @@ namespace render
         juce::StringArray listPresets (Manager& manager, long)
         {
             const auto folder = manager.presetsFolder();
+            const auto pattern = "*" + kitDefinition().presetExtension;
             juce::StringArray names;
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*" + kitDefinition().presetExtension,
-                                                           juce::File::FollowSymlinks::yes))
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::yes))
             {
                 const auto parent = file.getParentDirectory().getRelativePathFrom (folder).replaceCharacter ('\\', '/');
                 const auto stem = file.getFileNameWithoutExtension();
@@ -32,7 +32,8 @@ namespace render
         }
 
         template <typename Manager>
-        auto loadPreset (KitProcessor&, Manager& manager, const juce::String& name, int) -> decltype (manager.loadPreset (name))
+        auto loadPreset (KitProcessor&, Manager& manager, const juce::String& name, int)
+            -> decltype (manager.loadPreset (name))
         {
             return manager.loadPreset (name);
         }

@@ -90,11 +90,11 @@ namespace render
         juce::MidiBuffer midi;
         midi.ensureSize (4096);
 
+        const auto samples = [sampleRate] (double seconds) { return (juce::int64) std::llround (seconds * sampleRate); };
         const auto endOfEvents = events.lastEventSample + 1;
-        const auto tailEnd = settings.tailSeconds ? endOfEvents + (juce::int64) std::llround (*settings.tailSeconds * sampleRate)
-                                                  : endOfEvents + (juce::int64) std::llround (maxAutomaticTailSeconds * sampleRate);
-        const auto silenceHold = (juce::int64) std::llround (silenceHoldSeconds * sampleRate);
-        const auto expectedLength = settings.tailSeconds ? tailEnd : endOfEvents + (juce::int64) (2.0 * sampleRate);
+        const auto tailEnd = endOfEvents + samples (settings.tailSeconds ? *settings.tailSeconds : maxAutomaticTailSeconds);
+        const auto silenceHold = samples (silenceHoldSeconds);
+        const auto expectedLength = juce::jmax ((juce::int64) 1, settings.tailSeconds ? tailEnd : endOfEvents + samples (2.0));
 
         juce::int64 position = 0;
         juce::int64 lastLoud = -1;
@@ -138,9 +138,10 @@ namespace render
             position += numSamples;
 
             if (progress != nullptr)
-                progress->update (juce::jmin (1.0, (double) position / (double) juce::jmax ((juce::int64) 1, expectedLength)));
+                progress->update (juce::jmin (1.0, (double) position / (double) expectedLength));
 
-            if (! settings.tailSeconds && position >= endOfEvents && position - juce::jmax (lastLoud, events.lastEventSample) >= silenceHold)
+            const auto quietSince = juce::jmax (lastLoud, events.lastEventSample);
+            if (! settings.tailSeconds && position >= endOfEvents && position - quietSince >= silenceHold)
                 break;
         }
 

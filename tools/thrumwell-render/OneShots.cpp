@@ -75,7 +75,8 @@ namespace render
         const auto choke = switchOn (processor, "hatChoke");
 
         juce::String text;
-        text << "// " << kit.name << " kit \"" << processor.presetManager.currentName << "\", one-shots by thrumwell-render\n\n";
+        text << "// " << kit.name << " kit \"" << processor.presetManager.currentName
+             << "\", one-shots by thrumwell-render\n\n";
         text << "<global>\n" << "loop_mode=one_shot\n" << "amp_veltrack=100\n"
              << velocityCurve (parameterValue (processor, "velocity", 70.0f) / 100.0f) << "\n";
 

@@ -51,7 +51,8 @@ namespace render
                  + " (or an index 0.." + juce::String (choice.choices.size() - 1) + ")";
         }
 
-        juce::String parseFloat (const juce::RangedAudioParameter& parameter, const juce::String& text, float& normalised)
+        juce::String parseFloat (const juce::RangedAudioParameter& parameter, const juce::String& text,
+                                 float& normalised)
         {
             const auto& range = parameter.getNormalisableRange();
             const auto unit = parameter.getLabel();
@@ -89,7 +90,8 @@ namespace render
             number *= scale;
             const auto tolerance = 1.0e-6 * (double) (range.end - range.start);
             if (number < (double) range.start - tolerance || number > (double) range.end + tolerance)
-                return withUnit (formatNumber ((float) number), unit) + " is out of range (" + describeRange (parameter) + ")";
+                return withUnit (formatNumber ((float) number), unit) + " is out of range (" + describeRange (parameter)
+                     + ")";
 
             normalised = parameter.convertTo0to1 ((float) number);
             return {};

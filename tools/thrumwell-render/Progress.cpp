@@ -30,7 +30,8 @@ namespace render
 
         constexpr int width = 30;
         const auto filled = percent * width / 100;
-        const auto bar = juce::String::repeatedString ("#", filled) + juce::String::repeatedString ("-", width - filled);
+        const auto bar = juce::String::repeatedString ("#", filled)
+                       + juce::String::repeatedString ("-", width - filled);
 
         stream << "\r" << label << " [" << bar << "] " << percent << "%" << std::flush;
         drawn = true;

@@ -105,7 +105,8 @@ namespace render
 
                 for (int bus = 0; bus < processor->getBusCount (false); ++bus)
                 {
-                    const auto name = juce::File::createLegalFileName (processor->getBus (false, bus)->getName() + ".wav");
+                    const auto busName = processor->getBus (false, bus)->getName();
+                    const auto name = juce::File::createLegalFileName (busName + ".wav");
                     stems.push_back (std::make_unique<WavFileOutput> (options.stemsFolder.getChildFile (name),
                                                                       options.sampleRate, 2, options.format));
                     problem = stems.back()->open();
@@ -147,8 +148,9 @@ namespace render
             }
 
             for (const auto& [file, samples] : written)
-                out << "Wrote " << file.getFullPathName() << " (" << juce::String ((double) samples / options.sampleRate, 2)
-                    << " s, " << formatName (options.format) << ", " << juce::String (options.sampleRate, 0) << " Hz)\n";
+                out << "Wrote " << file.getFullPathName() << " ("
+                    << juce::String ((double) samples / options.sampleRate, 2) << " s, " << formatName (options.format)
+                    << ", " << juce::String (options.sampleRate, 0) << " Hz)\n";
             out.flush();
             return 0;
         }
@@ -184,7 +186,8 @@ namespace render
                     if (problem.isEmpty())
                         problem = applySettings (*processor, options.settings);
 
-                    const auto folderPart = name.containsChar ('/') ? name.upToLastOccurrenceOf ("/", false, false) : juce::String();
+                    const auto folderPart = name.containsChar ('/') ? name.upToLastOccurrenceOf ("/", false, false)
+                                                                    : juce::String();
                     if (problem.isEmpty())
                         problem = writeOneShots (*processor, options.output.getChildFile (folderPart), options.dry,
                                                  options.format, options.sfz, written);
