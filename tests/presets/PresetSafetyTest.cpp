@@ -1,0 +1,190 @@
+#include "PresetTestHost.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+    using thrumwell_test::PresetTestHost;
+
+    class PresetSafety : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            thrumwell_test::clearTemporaryHome();
+            folder = host.presets.presetsFolder();
+        }
+
+        // A valid preset file at an arbitrary place, to prove a hostile name can't reach it.
+        static void writeValidPreset (const juce::File& file, float kickTune)
+        {
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText ("<Thrumwell><PARAM id=\"kickTune\" value=\"" + juce::String (kickTune) + "\"/></Thrumwell>");
+        }
+
+        PresetTestHost host;
+        juce::File folder;
+    };
+
+    struct HostileName
+    {
+        const char* label;
+        juce::String name;
+        juce::String reaches; // relative to the presets folder, or absolute
+    };
+
+    class PresetNameConfinement : public PresetSafety, public ::testing::WithParamInterface<HostileName>
+    {
+    protected:
+        juce::File target() const { return folder.getChildFile (GetParam().reaches); }
+    };
+
+    TEST_P (PresetNameConfinement, SaveIsRefusedAndWritesNothing)
+    {
+        target().deleteFile();
+
+        EXPECT_FALSE (host.presets.savePreset (GetParam().name));
+        EXPECT_FALSE (target().exists());
+        EXPECT_EQ (host.presets.currentName, "Init");
+    }
+
+    TEST_P (PresetNameConfinement, LoadIsRefusedEvenWhenAPresetSitsThere)
+    {
+        writeValidPreset (target(), 99.0f);
+
+        EXPECT_FALSE (host.presets.loadPreset (GetParam().name));
+        EXPECT_FLOAT_EQ (host.value ("kickTune"), 50.0f);
+        EXPECT_EQ (host.presets.currentName, "Init");
+
+        target().deleteFile();
+    }
+
+    TEST_P (PresetNameConfinement, DeleteIsRefusedAndTheFileStays)
+    {
+        writeValidPreset (target(), 99.0f);
+        host.presets.currentName = GetParam().name; // as restored from a host project
+
+        EXPECT_FALSE (host.presets.deletePreset (GetParam().name));
+        EXPECT_TRUE (target().existsAsFile());
+
+        target().deleteFile();
+    }
+
+    const auto outside = [] (const char* relative)
+    {
+        return thrumwell_test::temporaryHome().getChildFile (relative).getFullPathName();
+    };
+
+    INSTANTIATE_TEST_SUITE_P (PresetSafety, PresetNameConfinement,
+        ::testing::Values (
+            HostileName { "ParentSegment", "../Escape", "../Escape.twpreset" },
+            HostileName { "TwoParentSegments", "../../Escape", "../../Escape.twpreset" },
+            HostileName { "ParentInsideAPath", "Drums/../../Escape", "../Escape.twpreset" },
+            HostileName { "BackslashParent", "..\\Escape", "../Escape.twpreset" },
+            HostileName { "ParentAtTheEnd", "Drums/..", "Drums/...twpreset" },
+            HostileName { "ThroughTheFoldersParent", "../Presets/../../Thrumwell/Escape", "../Escape.twpreset" },
+            HostileName { "AbsolutePath", outside ("Absolute"), outside ("Absolute.twpreset") },
+            HostileName { "HomeRelativePath", "~/Escape", "~/Escape.twpreset" }),
+        [] (const auto& info) { return std::string (info.param.label); });
+
+    class OrdinaryName : public PresetSafety, public ::testing::WithParamInterface<const char*> {};
+
+    TEST_P (OrdinaryName, SavesLoadsAndDeletes)
+    {
+        juce::String name (GetParam());
+
+        host.set ("kickTune", 88.0f);
+        ASSERT_TRUE (host.presets.savePreset (name));
+        EXPECT_EQ (host.presets.currentName, name);
+        EXPECT_TRUE (host.presets.presetList().contains (name));
+
+        host.presets.loadInit();
+        ASSERT_TRUE (host.presets.loadPreset (name));
+        EXPECT_FLOAT_EQ (host.value ("kickTune"), 88.0f);
+
+        EXPECT_TRUE (host.presets.deletePreset (name));
+        EXPECT_FALSE (host.presets.presetList().contains (name));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (PresetSafety, OrdinaryName,
+        ::testing::Values ("Plain", "With Spaces", "Sub/Name", "A/B/C/Deep", "Dots..Inside", "..Leading", "Trailing.."),
+        [] (const auto& info)
+        {
+            return juce::String (info.param).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
+        });
+
+    TEST_F (PresetSafety, SuccessfulSaveReturnsTrueAndLeavesNoTemporaryFile)
+    {
+        ASSERT_TRUE (host.presets.savePreset ("Clean"));
+        ASSERT_TRUE (host.presets.savePreset ("Clean"));
+
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+    }
+
+    TEST_F (PresetSafety, OverwritingReplacesTheWholeFile)
+    {
+        host.set ("kickTune", 70.0f);
+        ASSERT_TRUE (host.presets.savePreset ("Again"));
+        host.set ("kickTune", 40.0f);
+        ASSERT_TRUE (host.presets.savePreset ("Again"));
+
+        auto xml = juce::parseXML (folder.getChildFile ("Again.twpreset"));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getNumChildElements(), 89);
+
+        host.presets.loadInit();
+        ASSERT_TRUE (host.presets.loadPreset ("Again"));
+        EXPECT_FLOAT_EQ (host.value ("kickTune"), 40.0f);
+    }
+
+    TEST_F (PresetSafety, WriteFailsWhenTheTargetIsAFolder)
+    {
+        ASSERT_TRUE (host.presets.savePreset ("Kept"));
+        auto blocker = folder.getChildFile ("Blocked.twpreset");
+        ASSERT_TRUE (blocker.getChildFile ("inside.txt").replaceWithText ("keep me"));
+
+        EXPECT_FALSE (host.presets.savePreset ("Blocked"));
+        EXPECT_EQ (host.presets.currentName, "Kept");
+        EXPECT_EQ (blocker.getChildFile ("inside.txt").loadFileAsString(), "keep me");
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+    }
+
+    TEST_F (PresetSafety, WriteFailsWhenTheFolderPartIsAFile)
+    {
+        ASSERT_TRUE (folder.getChildFile ("NotAFolder").replaceWithText ("plain file"));
+
+        EXPECT_FALSE (host.presets.savePreset ("NotAFolder/Inside"));
+        EXPECT_EQ (host.presets.currentName, "Init");
+        EXPECT_EQ (folder.getChildFile ("NotAFolder").loadFileAsString(), "plain file");
+    }
+
+    TEST_F (PresetSafety, ReadOnlyFolderKeepsTheExistingFileAndName)
+    {
+        host.set ("kickTune", 64.0f);
+        ASSERT_TRUE (host.presets.savePreset ("Keep"));
+        auto before = folder.getChildFile ("Keep.twpreset").loadFileAsString();
+
+        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+        const bool stillWritable = folder.getChildFile ("probe").create().wasOk();
+        folder.getChildFile ("probe").deleteFile();
+
+        host.set ("kickTune", 33.0f);
+        const bool savedOver = host.presets.savePreset ("Keep");
+        const bool savedNew = host.presets.savePreset ("New");
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+
+        if (stillWritable)
+            GTEST_SKIP() << "running with rights that ignore folder permissions";
+
+        EXPECT_FALSE (savedOver);
+        EXPECT_FALSE (savedNew);
+        EXPECT_EQ (host.presets.currentName, "Keep");
+        EXPECT_EQ (folder.getChildFile ("Keep.twpreset").loadFileAsString(), before);
+        EXPECT_FALSE (folder.getChildFile ("New.twpreset").exists());
+    }
+} // namespace
