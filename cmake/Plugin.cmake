@@ -15,7 +15,7 @@ juce_add_plugin (Thrumwell
     PLUGIN_MANUFACTURER_CODE Varn
     PLUGIN_CODE Thrw
     VST3_CATEGORIES Instrument Drum
-    LV2URI "urn:varnhollow:thrumwell"
+    LV2URI "https://varnhollow.invalid/plugins/thrumwell"
     FORMATS VST3 LV2 Standalone)
 
 file (GLOB_RECURSE THRUMWELL_SOURCES CONFIGURE_DEPENDS
@@ -31,6 +31,9 @@ target_compile_definitions (Thrumwell
         JUCE_REPORT_APP_USAGE=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1)
 

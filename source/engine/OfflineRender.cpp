@@ -1,0 +1,6 @@
+#include "OfflineRender.h"
+
+juce::AudioBuffer<float> renderHit (KitEngine&, int, double, float, double)
+{
+    return {};
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Builds the plug-in's 89 automatable parameters in host order. Their IDs, ranges, defaults
+    and value texts are the contract with hosts, host projects and preset files: never rename
+    or reorder them. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+/** The value texts, shared by the layout and its tests. */
+namespace ParameterText
+{
+    juce::String number (float value, const juce::String& suffix, int decimals, bool plusSign);
+    juce::String hertz (float value, float maximum, const juce::String& topText);
+    juce::String kickTune (float value);
+    juce::String reverbGate (float value);
+} // namespace ParameterText
