@@ -108,7 +108,8 @@ bool PresetManager::loadPreset (const juce::String& name)
 
     auto xml = juce::parseXML (file);
 
-    if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
+    // Exact match: hasTagName() would also accept a root that differs only in case.
+    if (xml == nullptr || xml->getTagName() != state.state.getType().toString())
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);

@@ -191,7 +191,7 @@ namespace
         EXPECT_EQ (host.presets.currentName, "Init");
     }
 
-    TEST_F (PresetManagerTest, NonFiniteValueInAFileKeepsThatParameter)
+    TEST_F (PresetManagerTest, NonFiniteValueInAFileCountsAsMissing)
     {
         host.set ("kickTune", 60.0f);
         host.set ("kickDecay", 900.0f);
@@ -199,8 +199,8 @@ namespace
                                             "<PARAM id=\"kickDecay\" value=\"-inf\"/></Thrumwell>");
 
         ASSERT_TRUE (host.presets.loadPreset ("Odd"));
-        EXPECT_FLOAT_EQ (host.value ("kickTune"), 60.0f);
-        EXPECT_FLOAT_EQ (host.value ("kickDecay"), 900.0f);
+        EXPECT_FLOAT_EQ (host.value ("kickTune"), 50.0f);
+        EXPECT_FLOAT_EQ (host.value ("kickDecay"), 380.0f);
     }
 
     TEST_F (PresetManagerTest, OutOfRangeValuesInAFileAreClampedToTheRange)

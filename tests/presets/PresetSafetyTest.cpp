@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -146,6 +150,7 @@ namespace
     {
         ASSERT_TRUE (host.presets.savePreset ("Kept"));
         auto blocker = folder.getChildFile ("Blocked.twpreset");
+        ASSERT_TRUE (blocker.createDirectory().wasOk());
         ASSERT_TRUE (blocker.getChildFile ("inside.txt").replaceWithText ("keep me"));
 
         EXPECT_FALSE (host.presets.savePreset ("Blocked"));
@@ -163,28 +168,84 @@ namespace
         EXPECT_EQ (folder.getChildFile ("NotAFolder").loadFileAsString(), "plain file");
     }
 
+    // Makes a folder unwritable for the test's lifetime. Root ignores permission bits, so
+    // there the immutable attribute is used where the file system has one.
+    class UnwritableFolder
+    {
+    public:
+        explicit UnwritableFolder (const juce::File& f) : folder (f)
+        {
+            ::chmod (path(), 0555);
+
+            if (isWritable())
+                setImmutable (true);
+        }
+
+        ~UnwritableFolder()
+        {
+            if (immutable)
+                setImmutable (false);
+
+            ::chmod (path(), 0755);
+        }
+
+        bool isWritable() const
+        {
+            auto probe = folder.getChildFile ("probe");
+            const bool ok = probe.create().wasOk();
+            probe.deleteFile();
+            return ok;
+        }
+
+    private:
+        const char* path() const { return folder.getFullPathName().toRawUTF8(); }
+
+        void setImmutable (bool on)
+        {
+            const int fd = ::open (path(), O_RDONLY | O_DIRECTORY);
+
+            if (fd < 0)
+                return;
+
+            int flags = 0;
+
+            if (::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0)
+            {
+                flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+                immutable = ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0 && on;
+            }
+
+            ::close (fd);
+        }
+
+        juce::File folder;
+        bool immutable = false;
+    };
+
     TEST_F (PresetSafety, ReadOnlyFolderKeepsTheExistingFileAndName)
     {
         host.set ("kickTune", 64.0f);
         ASSERT_TRUE (host.presets.savePreset ("Keep"));
         auto before = folder.getChildFile ("Keep.twpreset").loadFileAsString();
-
-        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
-        const bool stillWritable = folder.getChildFile ("probe").create().wasOk();
-        folder.getChildFile ("probe").deleteFile();
-
         host.set ("kickTune", 33.0f);
-        const bool savedOver = host.presets.savePreset ("Keep");
-        const bool savedNew = host.presets.savePreset ("New");
-        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
 
-        if (stillWritable)
-            GTEST_SKIP() << "running with rights that ignore folder permissions";
+        bool writable = false, savedOver = false, savedNew = false;
+
+        {
+            UnwritableFolder lock (folder);
+            writable = lock.isWritable();
+            savedOver = host.presets.savePreset ("Keep");
+            savedNew = host.presets.savePreset ("New");
+        }
+
+        if (writable)
+            GTEST_SKIP() << "this file system can't make the folder unwritable for this user";
 
         EXPECT_FALSE (savedOver);
         EXPECT_FALSE (savedNew);
         EXPECT_EQ (host.presets.currentName, "Keep");
         EXPECT_EQ (folder.getChildFile ("Keep.twpreset").loadFileAsString(), before);
         EXPECT_FALSE (folder.getChildFile ("New.twpreset").exists());
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
     }
 } // namespace
