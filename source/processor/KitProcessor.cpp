@@ -3,23 +3,10 @@
 #include "PluginState.h"
 #include "engine/DrumEngine.h"
 #include "engine/OfflineRender.h"
+#include "engine/SoftClipper.h"
 
 namespace
 {
-    constexpr float clipThreshold = 0.8f;
-    constexpr float clipKnee = 1.0f - clipThreshold; // 0.19999999 in single precision
-
-    // Above the threshold the signal bends smoothly towards, but never reaches, full scale.
-    inline float softClip (float y) noexcept
-    {
-        const auto magnitude = std::abs (y);
-        if (magnitude <= clipThreshold)
-            return y;
-
-        const auto shaped = clipThreshold + clipKnee * std::tanh ((magnitude - clipThreshold) / clipKnee);
-        return y < 0.0f ? -shaped : shaped;
-    }
-
     juce::String makeStateType (const juce::String& name)
     {
         return name.removeCharacters (" ");
@@ -219,16 +206,16 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         if ((releases >> i) & 1u)
             engine->release (i);
 
-    if (n <= 0)
-        return;
-
+    // A block without a stereo main pair still takes its MIDI, it just renders nothing.
+    const auto canRender = buffer.getNumChannels() >= 2;
     KitOutputs outputs;
-    fillOutputs (outputs, buffer);
+    if (canRender)
+        fillOutputs (outputs, buffer);
 
     int rendered = 0;
     const auto renderUpTo = [&] (int position)
     {
-        if (position <= rendered)
+        if (position <= rendered || ! canRender)
             return;
 
         auto chunk = outputs;

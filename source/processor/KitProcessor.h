@@ -60,6 +60,10 @@ public:
         the live engine, so it may run while the host plays. */
     juce::AudioBuffer<float> renderOffline (int pad, bool withReverb, double sampleRate, double maxSeconds);
 
+    /** Replaces the live engine (tests inject a recording engine). Never while the host is
+        processing; call prepareToPlay afterwards. */
+    void replaceEngine (std::unique_ptr<KitEngine> newEngine) { engine = std::move (newEngine); }
+
     //==============================================================================
     // Note map, Keys mode and note learn (message thread)
     juce::Array<int> notesForSound (int pad) const;

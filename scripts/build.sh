@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds the project (Release) into ./build, or into $THRUMWELL_BUILD_DIR.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${THRUMWELL_BUILD_DIR:-build}"
+jobs="${THRUMWELL_JOBS:-$(nproc)}"
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" > "$build_dir.configure.log" 2>&1 \
+    || { cat "$build_dir.configure.log"; exit 1; }
+cmake --build "$build_dir" --parallel "$jobs"
