@@ -153,9 +153,9 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (FactoryInstall, FactoryFileContents,
         ::testing::Range<size_t> (0, 12),
-        [] (const auto& info)
+        [] (const auto& testInfo)
         {
-            return juce::String (factoryPresetList()[info.param].name).removeCharacters (" ").toStdString();
+            return juce::String (factoryPresetList()[testInfo.param].name).removeCharacters (" ").toStdString();
         });
 
     TEST_F (FactoryInstall, SpotValuesAreInTheirOwnUnits)
@@ -225,7 +225,7 @@ namespace
             ExistingFile { "VersionRemoved", "<Thrumwell><PARAM id=\"clapLevel\" value=\"1\"/></Thrumwell>", false },
             ExistingFile { "OlderVersion", "<Thrumwell factoryVersion=\"2\"/>", false },
             ExistingFile { "Unreadable", "garbage <<", false }),
-        [] (const auto& info) { return std::string (info.param.label); });
+        [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
     TEST_F (FactoryInstall, DeletedFactoryFileComesBackAndRaisedVersionRewritesAll)
     {

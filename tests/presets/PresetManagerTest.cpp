@@ -182,7 +182,7 @@ namespace
             RefusedFile { "RootNameDiffersInCase", "<thrumwell><PARAM id=\"kickDecay\" value=\"100\"/></thrumwell>" },
             RefusedFile { "NotXml", "kickDecay=100" },
             RefusedFile { "Empty", "" }),
-        [] (const auto& info) { return std::string (info.param.label); });
+        [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
     TEST_F (PresetManagerTest, MissingPresetIsRefused)
     {

@@ -93,7 +93,7 @@ namespace
             HostileName { "ThroughTheFoldersParent", "../Presets/../../Thrumwell/Escape", "../Escape.twpreset" },
             HostileName { "AbsolutePath", outside ("Absolute"), outside ("Absolute.twpreset") },
             HostileName { "HomeRelativePath", "~/Escape", "~/Escape.twpreset" }),
-        [] (const auto& info) { return std::string (info.param.label); });
+        [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
     class OrdinaryName : public PresetSafety, public ::testing::WithParamInterface<const char*> {};
 
@@ -116,9 +116,9 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (PresetSafety, OrdinaryName,
         ::testing::Values ("Plain", "With Spaces", "Sub/Name", "A/B/C/Deep", "Dots..Inside", "..Leading", "Trailing.."),
-        [] (const auto& info)
+        [] (const auto& testInfo)
         {
-            return juce::String (info.param).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
+            return juce::String (testInfo.param).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
         });
 
     TEST_F (PresetSafety, SuccessfulSaveReturnsTrueAndLeavesNoTemporaryFile)
