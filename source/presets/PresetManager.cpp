@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "ParameterTree.h"
+#include "XmlReading.h"
 
 namespace
 {
@@ -106,7 +107,7 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (file == juce::File() || ! file.existsAsFile())
         return false;
 
-    auto xml = juce::parseXML (file);
+    auto xml = XmlReading::parseFile (file);
 
     // Exact match: hasTagName() would also accept a root that differs only in case.
     if (xml == nullptr || xml->getTagName() != state.state.getType().toString())
@@ -218,7 +219,7 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
         auto file = factoryFolder.getChildFile (juce::String (preset.name) + extension);
 
         if (file.existsAsFile())
-            if (auto existing = juce::parseXML (file))
+            if (auto existing = XmlReading::parseFile (file))
                 if (existing->getIntAttribute ("factoryVersion", 0) >= version)
                     continue;
 

@@ -2,6 +2,7 @@
 
 #include "KitProcessor.h"
 #include "presets/ParameterTree.h"
+#include "presets/XmlReading.h"
 
 namespace
 {
@@ -35,7 +36,8 @@ void readPluginState (KitProcessor& processor, const void* data, int sizeInBytes
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // Not getXmlFromBinary(): that hands unchecked bytes to the parser.
+    auto xml = XmlReading::parseStateBlob (data, sizeInBytes);
 
     if (xml == nullptr || xml->getTagName() != processor.state.state.getType().toString())
         return;
