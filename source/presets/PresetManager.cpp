@@ -33,11 +33,6 @@ namespace
         temp.deleteFile();
         return false;
     }
-
-    bool isUnsafeSegment (const juce::String& segment)
-    {
-        return segment == "..";
-    }
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s,
@@ -66,11 +61,8 @@ juce::File PresetManager::fileForName (const juce::String& name) const
     if (name.isEmpty() || juce::File::isAbsolutePath (name) || name.startsWithChar ('\\'))
         return {};
 
-    auto segments = juce::StringArray::fromTokens (name, "/\\", "");
-
-    for (const auto& segment : segments)
-        if (isUnsafeSegment (segment))
-            return {};
+    if (juce::StringArray::fromTokens (name, "/\\", "").contains (".."))
+        return {};
 
     auto folder = presetsFolder();
     auto file = folder.getChildFile (name + extension);
