@@ -7,8 +7,8 @@
     it only edits the tree it is given. */
 namespace ParameterTree
 {
-    /** Removes PARAM children whose "value" is not a finite number ("nan" parses as NaN and
-        would pass straight through the parameter's range clamp), so those parameters keep
-        their current values. */
+    /** Removes children whose "value" is not a finite number ("nan" parses as NaN and
+        would pass straight through the parameter's range clamp), so those parameters count
+        as missing and the state resets them to their defaults. */
     void removeNonFiniteValues (juce::ValueTree& stateTree);
 } // namespace ParameterTree

@@ -196,11 +196,13 @@ namespace
         host.set ("kickTune", 60.0f);
         host.set ("kickDecay", 900.0f);
         presetFile ("Odd").replaceWithText ("<Thrumwell><PARAM id=\"kickTune\" value=\"nan\"/>"
-                                            "<PARAM id=\"kickDecay\" value=\"-inf\"/></Thrumwell>");
+                                            "<PARAM id=\"kickDecay\" value=\"-inf\"/>"
+                                            "<OTHER id=\"snareTune\" value=\"nan\"/></Thrumwell>");
 
         ASSERT_TRUE (host.presets.loadPreset ("Odd"));
         EXPECT_FLOAT_EQ (host.value ("kickTune"), 50.0f);
         EXPECT_FLOAT_EQ (host.value ("kickDecay"), 380.0f);
+        EXPECT_FLOAT_EQ (host.value ("snareTune"), 0.0f) << "any child with an id sets a parameter";
     }
 
     TEST_F (PresetManagerTest, OutOfRangeValuesInAFileAreClampedToTheRange)
