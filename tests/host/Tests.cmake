@@ -1,0 +1,28 @@
+# The real-host test: loads the built Thrumwell.vst3 through JUCE's own VST3 hosting, the way a
+# DAW does. Hosting needs its own JUCE configuration (JUCE_PLUGINHOST_VST3), so this program
+# compiles the few JUCE modules it needs itself instead of linking the plug-in's library.
+juce_add_console_app (thrumwell_host_tests PRODUCT_NAME "ThrumwellHostTests")
+
+file (GLOB THRUMWELL_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
+target_sources (thrumwell_host_tests PRIVATE
+    ${THRUMWELL_HOST_TEST_SOURCES}
+    "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
+target_include_directories (thrumwell_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+
+target_compile_definitions (thrumwell_host_tests PRIVATE
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_STANDALONE_APPLICATION=1
+    THRUMWELL_VST3_BUNDLE="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>/VST3/Thrumwell.vst3")
+
+target_link_libraries (thrumwell_host_tests PRIVATE
+    juce::juce_audio_processors
+    juce::juce_recommended_config_flags
+    GTest::gtest)
+
+add_dependencies (thrumwell_host_tests Thrumwell_VST3)
+gtest_discover_tests (thrumwell_host_tests DISCOVERY_TIMEOUT 60)
