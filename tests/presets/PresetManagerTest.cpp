@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
     using thrumwell_test::PresetTestHost;
@@ -169,7 +171,10 @@ namespace
     {
         host.set ("kickDecay", 777.0f);
         ASSERT_TRUE (host.presets.savePreset ("Before"));
-        presetFile ("Bad").replaceWithText (GetParam().contents);
+        const auto* contents = GetParam().contents; // raw bytes: some cases are not valid UTF-8
+        const auto length = std::strlen (contents);
+        ASSERT_TRUE (presetFile ("Bad").create().wasOk());
+        ASSERT_TRUE (length == 0 || presetFile ("Bad").replaceWithData (contents, length));
 
         EXPECT_FALSE (host.presets.loadPreset ("Bad"));
         EXPECT_EQ (host.presets.currentName, "Before");
@@ -181,6 +186,8 @@ namespace
             RefusedFile { "ForeignRoot", "<Other><PARAM id=\"kickDecay\" value=\"100\"/></Other>" },
             RefusedFile { "RootNameDiffersInCase", "<thrumwell><PARAM id=\"kickDecay\" value=\"100\"/></thrumwell>" },
             RefusedFile { "NotXml", "kickDecay=100" },
+            RefusedFile { "InvalidUtf8", "<Thrumwell><PARAM id=\"kickDecay\" value=\"100\"/>\xE2</Thrumwell>" },
+            RefusedFile { "InstructionInsideTheRoot", "<Thrumwell><?x?>text<PARAM id=\"kickDecay\" value=\"100\"/></Thrumwell>" },
             RefusedFile { "Empty", "" }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 

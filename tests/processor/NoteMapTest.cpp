@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
     using Call = RecordingEngine::Call;
@@ -387,7 +389,10 @@ namespace
     TEST_P (UnusableDefaultNotes, LeaveTheKitDefaults)
     {
         thrumwell_test::clearTemporaryHome();
-        ASSERT_TRUE (processor.defaultNotesFile().replaceWithText (GetParam().contents));
+        const auto* contents = GetParam().contents; // raw bytes: some cases are not valid UTF-8
+        const auto length = std::strlen (contents);
+        ASSERT_TRUE (processor.defaultNotesFile().create().wasOk());
+        ASSERT_TRUE (length == 0 || processor.defaultNotesFile().replaceWithData (contents, length));
 
         KitProcessor fresh;
         EXPECT_EQ (fresh.notesForSound (0), juce::Array<int> ({ 35, 36 }));
@@ -399,6 +404,8 @@ namespace
         ::testing::Values (
             DefaultFileCase { "OtherRoot", "<MAP keysPad='2'><NOTE note='36' pad='3'/></MAP>" },
             DefaultFileCase { "NotXml", "36=3" },
+            DefaultFileCase { "InvalidUtf8", "<NOTES keysPad='2'><NOTE note='36' pad='3'/>\xF0</NOTES>" },
+            DefaultFileCase { "EntityDefinitions", "<!DOCTYPE NOTES [<!ENTITY e '&e;'>]><NOTES keysPad='2'>&e;</NOTES>" },
             DefaultFileCase { "Empty", "" }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 } // namespace
