@@ -37,11 +37,25 @@ namespace
             presetName = p.presetManager.currentName;
         }
 
-        bool operator== (const Snapshot& other) const
+        /** Empty when equal, else what differs first. */
+        juce::String differenceFrom (const Snapshot& other) const
         {
-            return parameters == other.parameters && notes == other.notes
-                && std::equal (std::begin (keys), std::end (keys), std::begin (other.keys))
-                && presetName == other.presetName;
+            for (const auto& [id, value] : parameters)
+                if (other.parameters.at (id) != value)
+                    return id + ": " + juce::String (value, 9) + " then " + juce::String (other.parameters.at (id), 9);
+
+            for (size_t note = 0; note < notes.size(); ++note)
+                if (notes[note] != other.notes[note])
+                    return "note " + juce::String ((int) note);
+
+            for (int i = 0; i < 4; ++i)
+                if (keys[i] != other.keys[i])
+                    return "Keys setting " + juce::String (i);
+
+            if (presetName != other.presetName)
+                return "preset name '" + presetName + "' then '" + other.presetName + "'";
+
+            return {};
         }
     };
 } // namespace
@@ -66,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     p.setStateInformation (saved.getData(), (int) saved.getSize());
 
     fuzz::checkConsistent (p);
-    fuzz::require (Snapshot (p) == restored, "the state written after a restore doesn't restore the same");
+    const auto difference = restored.differenceFrom (Snapshot (p));
+    fuzz::require (difference.isEmpty(), "the state written after a restore restores differently: " + difference);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "XmlReading.h"
 
 #include <cstring>
+#include <vector>
 
 namespace XmlReading
 {
@@ -45,6 +46,44 @@ namespace XmlReading
 
             return true;
         }
+
+        // Duplicate attributes aren't well-formed XML, yet the parser keeps both and the value
+        // tree made from them holds both, so which one counts changes between save and restore.
+        bool hasCleanAttributes (const juce::XmlElement& root)
+        {
+            std::vector<const juce::XmlElement*> pending { &root };
+
+            while (! pending.empty())
+            {
+                const auto* element = pending.back();
+                pending.pop_back();
+
+                const int count = element->getNumAttributes();
+
+                if (count > maxAttributes)
+                    return false;
+
+                juce::StringArray names;
+
+                for (int i = 0; i < count; ++i)
+                {
+                    // The value tree stores "base64:x" as property x.
+                    auto name = element->getAttributeName (i);
+                    names.add (name.startsWith ("base64:") ? name.substring (7) : name);
+                }
+
+                names.sort (false);
+
+                for (int i = 1; i < names.size(); ++i)
+                    if (names[i] == names[i - 1])
+                        return false;
+
+                for (const auto* child : element->getChildIterator())
+                    pending.push_back (child);
+            }
+
+            return true;
+        }
     } // namespace
 
     std::unique_ptr<juce::XmlElement> parseText (const void* data, size_t size)
@@ -66,7 +105,12 @@ namespace XmlReading
         if (length == 0 || ! isAcceptable (text, length))
             return {};
 
-        return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+        auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+
+        if (xml == nullptr || ! hasCleanAttributes (*xml))
+            return {};
+
+        return xml;
     }
 
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)

@@ -6,8 +6,8 @@
     only after checks the framework's parser relies on but doesn't make itself: well-formed
     UTF-8 (a stray lead byte makes it read past the end of its buffer), no DTD (its entities
     expand recursively), no processing instruction after the prolog (text after one inside an
-    element makes it loop forever) and a bounded number of elements (parsing recurses per
-    level). Called
+    element makes it loop forever), a bounded number of elements (parsing recurses per level)
+    and no repeated attribute (both copies would be kept). Called
     on the message thread; returns nullptr for anything refused or unparseable. */
 namespace XmlReading
 {
@@ -16,6 +16,9 @@ namespace XmlReading
 
     /** Most elements accepted; a full state has fewer than 250. */
     constexpr int maxElements = 1024;
+
+    /** Most attributes on one element; ours carry at most six. */
+    constexpr int maxAttributes = 64;
 
     std::unique_ptr<juce::XmlElement> parseText (const void* data, size_t size);
 

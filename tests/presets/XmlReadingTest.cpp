@@ -35,6 +35,14 @@ namespace
         return text;
     }
 
+    std::string withAttributes (int count)
+    {
+        std::string text = "<A";
+        for (int i = 0; i < count; ++i)
+            text += " a" + std::to_string (i) + "=\"1\"";
+        return text + "/>";
+    }
+
     INSTANTIATE_TEST_SUITE_P (XmlReading, XmlReadingCases,
         ::testing::Values (
             XmlCase { "Plain", "<NOTES keysPad=\"1\"><NOTE note=\"3\"/></NOTES>", true },
@@ -48,8 +56,13 @@ namespace
             XmlCase { "FiveByteLead", "<A>\xF8\x88\x80\x80\x80</A>", false },
             XmlCase { "ProcessingInstructionsInTheProlog", "<?xml version=\"1.0\"?><?style x?>\n<A>t</A>", true },
             XmlCase { "ProcessingInstructionInsideAnElement", "<A><?pi x?>text</A>", false },
+            XmlCase { "RepeatedAttribute", "<A><PARAM id=\"x\" value=\"1\" value=\"10\"/></A>", false },
+            XmlCase { "RepeatedThroughBase64", "<A value=\"1\" base64:value=\"MTA=\"/>", false },
+            XmlCase { "SameAttributeOnDifferentElements", "<A v=\"1\"><B v=\"2\"/><B v=\"3\"/></A>", true },
             XmlCase { "Doctype", "<!DOCTYPE A [<!ENTITY e \"&e;\">]><A>&e;</A>", false },
             XmlCase { "TooManyElements", nested (XmlReading::maxElements + 1), false },
+            XmlCase { "ManyAttributesButBounded", withAttributes (XmlReading::maxAttributes), true },
+            XmlCase { "TooManyAttributes", withAttributes (XmlReading::maxAttributes + 1), false },
             XmlCase { "Empty", "", false },
             XmlCase { "NotXml", "kickTune=50", false }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
