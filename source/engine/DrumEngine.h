@@ -1,20 +1,72 @@
 #pragma once
 
 #include "KitEngine.h"
+#include "KitParams.h"
+#include "ReverbGate.h"
+#include "Voice.h"
 
-/** Placeholder engine that renders nothing. */
+#include <array>
+
+/** The synthesis engine: a fixed pool of 32 voices for the five sounds, the per-hit Living
+    variation and the shared reverb with its gate.
+
+    Construction and prepare allocate; everything else runs on the audio thread (or inside one
+    offline render) and never allocates, locks or touches the file system.
+*/
 class DrumEngine : public KitEngine
 {
 public:
-    explicit DrumEngine (juce::int64) {}
+    static constexpr int numVoices = 32;
+    static constexpr int numSounds = 5;
+    static constexpr int chunkSize = 256;
 
-    void prepare (double) override {}
-    void reset() override {}
-    void updateParameters (const juce::AudioProcessorValueTreeState&) override {}
-    void trigger (int, int, bool, float, float) override {}
-    void stopSound (int) override {}
-    void render (const KitOutputs&, int) override {}
-    bool isSounding() const override { return false; }
+    explicit DrumEngine (juce::int64 seed);
+    ~DrumEngine() override;
 
-    void setReverbEnabled (bool) noexcept {}
+    void prepare (double sampleRate) override;
+    void reset() override;
+    void updateParameters (const juce::AudioProcessorValueTreeState& state) override;
+    void trigger (int sound, int variant, bool living, float velocity, float semitones) override;
+    void stopSound (int sound) override;
+    void render (const KitOutputs& outputs, int numSamples) override;
+    bool isSounding() const override;
+
+    /** Switches the reverb stage on or off; when off its return is silent. Only offline renders
+        turn it off. */
+    void setReverbEnabled (bool shouldBeEnabled) noexcept { reverbEnabled = shouldBeEnabled; }
+    bool isReverbEnabled() const noexcept { return reverbEnabled; }
+
+    /** The current snapshot, as the last updateParameters left it. */
+    const KitParams& getParameters() const noexcept { return params; }
+
+    /** Read access for tests and meters. */
+    const Voice& getVoice (int index) const noexcept { return voices[(size_t) index]; }
+    const ReverbGate& getReverbGate() const noexcept { return reverbGate; }
+
+private:
+    Voice& allocateVoice (int sound) noexcept;
+    void fadeOutSound (int sound, float step) noexcept;
+    float decayCoefficient (double seconds) const noexcept;
+    void renderChunk (const KitOutputs& outputs, int offset, int numSamples) noexcept;
+    void cacheParameterPointers (const juce::AudioProcessorValueTreeState& state) noexcept;
+
+    bool reverbEnabled = true;
+    ReverbGate reverbGate;
+    KitParams params;
+    std::array<Voice, numVoices> voices;
+
+    float soundScratch[numSounds][2][chunkSize] {};
+    float sendScratch[2][chunkSize] {};
+
+    float livingAmount = 0.0f;
+    float semitoneOffset = 0.0f;
+    double sampleRate = 48000.0;
+    float sampleRateF = 48000.0f;
+    juce::Random random;
+
+    // The value tree's raw values, looked up once per tree; null where a parameter is missing.
+    const juce::AudioProcessorValueTreeState* cachedState = nullptr;
+    std::array<std::atomic<float>*, 89> rawValues {};
+
+    JUCE_DECLARE_NON_COPYABLE (DrumEngine)
 };

@@ -138,13 +138,16 @@ int KitProcessor::ownOutputChannel (int busIndex, bool switchedOn, int numChanne
     return channel >= 0 && channel + 1 < numChannels ? channel : 0;
 }
 
-void KitProcessor::fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& buffer) const noexcept
+juce::uint64 KitProcessor::fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& buffer) const noexcept
 {
     const auto numChannels = buffer.getNumChannels();
-    const auto pointPair = [&buffer] (float*& left, float*& right, int channel)
+    juce::uint64 written = 0;
+    const auto pointPair = [&buffer, &written] (float*& left, float*& right, int channel)
     {
         left = buffer.getWritePointer (channel);
         right = buffer.getWritePointer (channel + 1);
+        if (channel + 1 < 64)
+            written |= (juce::uint64) 3 << channel;
     };
 
     for (int i = 0; i < numPads() && i < KitOutputs::maxSounds; ++i)
@@ -155,6 +158,7 @@ void KitProcessor::fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& b
 
     const auto reverbOn = reverbOwnOutValue->load() > 0.5f;
     pointPair (outputs.reverbLeft, outputs.reverbRight, ownOutputChannel (numPads() + 1, reverbOn, numChannels));
+    return written;
 }
 
 void KitProcessor::learnNote (int note) noexcept
@@ -210,8 +214,7 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     // A block without a stereo main pair still takes its MIDI, it just renders nothing.
     const auto canRender = buffer.getNumChannels() >= 2;
     KitOutputs outputs;
-    if (canRender)
-        fillOutputs (outputs, buffer);
+    const auto writtenChannels = canRender ? fillOutputs (outputs, buffer) : juce::uint64 { 0 };
 
     int rendered = 0;
     const auto renderUpTo = [&] (int position)
@@ -289,10 +292,10 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     renderUpTo (n);
-    applyMasterStage (buffer);
+    applyMasterStage (buffer, writtenChannels);
 }
 
-void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer) noexcept
+void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels) noexcept
 {
     const auto target = currentOutputGain();
     if (! juce::approximatelyEqual (target, outputGain.getTargetValue()))
@@ -301,11 +304,34 @@ void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer) noexcept
     const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
-    for (int s = 0; s < buffer.getNumSamples(); ++s)
+    // Channels nothing was routed to are still cleared, and gain and clipper keep zero at zero,
+    // so only the written ones are worked on; the gain still steps once per sample.
+    constexpr int chunkSize = 256;
+    float gains[chunkSize];
+
+    for (int start = 0; start < buffer.getNumSamples(); start += chunkSize)
     {
-        const auto g = outputGain.getNextValue();
+        const auto n = juce::jmin (chunkSize, buffer.getNumSamples() - start);
+        for (int i = 0; i < n; ++i)
+            gains[i] = outputGain.getNextValue();
+
         for (int c = 0; c < numChannels; ++c)
-            channels[c][s] = softClip (channels[c][s] * g);
+        {
+            if (c < 64 && ((writtenChannels >> c) & 1u) == 0)
+                continue;
+
+            auto* samples = channels[c] + start;
+            auto peak = 0.0f;
+            for (int i = 0; i < n; ++i)
+            {
+                samples[i] *= gains[i];
+                peak = juce::jmax (peak, std::abs (samples[i]));
+            }
+
+            if (peak > 0.8f)
+                for (int i = 0; i < n; ++i)
+                    samples[i] = softClip (samples[i]);
+        }
     }
 }
 

@@ -119,9 +119,10 @@ private:
     int numPads() const noexcept { return (int) definition.pads.size(); }
     float currentOutputGain() const noexcept;
     void learnNote (int note) noexcept;
-    void fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& buffer) const noexcept;
+    /** Points every pair at its bus and returns a mask of the channels written to. */
+    juce::uint64 fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& buffer) const noexcept;
     int ownOutputChannel (int busIndex, bool switchedOn, int numChannels) const noexcept;
-    void applyMasterStage (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels) noexcept;
     void bumpNotesVersion() noexcept { notesVersion.fetch_add (1); }
 
     static BusesProperties makeBuses (const KitDefinition& kit);

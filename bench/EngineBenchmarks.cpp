@@ -1,0 +1,283 @@
+// Cost of the synthesis engine: each voice alone, the worst case and a groove through the
+// processor, and the wave view's pair of offline renders. Figures per voice-sample and as a
+// share of one core at 48 kHz; see the counters of each benchmark.
+
+#include "BenchSupport.h"
+#include "engine/DrumEngine.h"
+#include "kit/KitDefinition.h"
+#include "presets/FactoryPresets.h"
+#include "processor/KitProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <juce_events/juce_events.h>
+
+namespace
+{
+    constexpr double liveRate = 48000.0;
+    const char* soundNames[] = { "Kick", "Snare", "Clap", "ClosedHat", "OpenHat" };
+
+    void set (KitProcessor& processor, const char* id, float value)
+    {
+        if (auto* parameter = processor.state.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** Wall-clock time of a benchmark's loop, for the per-sample counters. */
+    class LoopTimer
+    {
+    public:
+        LoopTimer() : start (std::chrono::steady_clock::now()) {}
+
+        double seconds() const
+        {
+            return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        }
+
+    private:
+        std::chrono::steady_clock::time_point start;
+    };
+
+    /** ns per voice-sample and the share of one core that real-time playback at 48 kHz needs. */
+    void addCounters (benchmark::State& state, const LoopTimer& timer, double voiceSamples, double audioSeconds)
+    {
+        const auto elapsed = timer.seconds();
+
+        if (voiceSamples > 0.0)
+            state.counters["ns_per_voice_sample"] = elapsed * 1.0e9 / voiceSamples;
+
+        if (audioSeconds > 0.0)
+            state.counters["pct_core_48k"] = 100.0 * elapsed / audioSeconds;
+    }
+
+    std::unique_ptr<KitProcessor>& sharedProcessorHolder()
+    {
+        static std::unique_ptr<KitProcessor> processor;
+        return processor;
+    }
+}
+
+KitProcessor& bench::sharedProcessor()
+{
+    auto& holder = sharedProcessorHolder();
+    if (holder == nullptr)
+        holder = std::make_unique<KitProcessor>();
+    return *holder;
+}
+
+void bench::releaseSharedProcessor() { sharedProcessorHolder().reset(); }
+
+using bench::sharedProcessor;
+
+//==============================================================================
+// One hit of one sound at defaults, from trigger to the end of the voice, without the reverb.
+static void voiceAlone (benchmark::State& state, int sound)
+{
+    auto& processor = sharedProcessor();
+    DrumEngine engine (24301);
+    engine.updateParameters (processor.state);
+    engine.setReverbEnabled (false);
+
+    std::vector<float> left (256), right (256);
+    KitOutputs outputs;
+    for (int i = 0; i < KitOutputs::maxSounds; ++i)
+    {
+        outputs.left[i] = left.data();
+        outputs.right[i] = right.data();
+    }
+    outputs.reverbLeft = left.data();
+    outputs.reverbRight = right.data();
+
+    double voiceSamples = 0.0;
+    const LoopTimer timer;
+
+    for (auto _ : state)
+    {
+        engine.trigger (sound, 0, true, 1.0f, 0.0f);
+        while (engine.isSounding())
+            engine.render (outputs, 256);
+
+        voiceSamples += engine.getVoice (0).age;
+        benchmark::ClobberMemory();
+    }
+
+    addCounters (state, timer, voiceSamples, voiceSamples / liveRate);
+}
+
+BENCHMARK_CAPTURE (voiceAlone, Kick, 0)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (voiceAlone, Snare, 1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (voiceAlone, Clap, 2)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (voiceAlone, ClosedHat, 3)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (voiceAlone, OpenHat, 4)->Unit (benchmark::kMillisecond);
+
+// The shared reverb and gate alone: an engine with nothing playing still runs them.
+static void reverbIdle (benchmark::State& state)
+{
+    DrumEngine engine (1);
+    std::vector<float> left (512), right (512);
+    KitOutputs outputs;
+    outputs.reverbLeft = left.data();
+    outputs.reverbRight = right.data();
+    const LoopTimer timer;
+
+    for (auto _ : state)
+    {
+        engine.render (outputs, 512);
+        benchmark::ClobberMemory();
+    }
+
+    addCounters (state, timer, 0.0, (double) state.iterations() * 512.0 / liveRate);
+}
+
+BENCHMARK (reverbIdle);
+
+//==============================================================================
+// The worst case: 32 open hats at once with full fizz and long decay, reverb at full size, all
+// through processBlock. All 32 are struck again every half second, stealing the previous ones.
+static void worstCase (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    KitProcessor processor;
+    set (processor, "hatFizz", 100.0f);
+    set (processor, "hatOpenDecay", 2000.0f);
+    set (processor, "hatChoke", 0.0f);
+    set (processor, "hatSpace", 50.0f);
+    set (processor, "reverbSize", 100.0f);
+    processor.prepareToPlay (liveRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
+    juce::MidiBuffer strike, none;
+    for (int i = 0; i < DrumEngine::numVoices; ++i)
+        strike.addEvent (juce::MidiMessage::noteOn (1, 46, (juce::uint8) 110), 0);
+
+    const auto blocksPerStrike = (int) (0.5 * liveRate) / blockSize;
+    int block = 0;
+    const LoopTimer timer;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, block++ % blocksPerStrike == 0 ? strike : none);
+        benchmark::ClobberMemory();
+    }
+
+    const auto samples = (double) state.iterations() * blockSize;
+    addCounters (state, timer, samples * DrumEngine::numVoices, samples / liveRate);
+}
+
+BENCHMARK (worstCase)->Arg (64)->Arg (512);
+
+//==============================================================================
+// A typical groove at defaults: one bar of 16ths at 120 BPM with kick, snare, clap and hats.
+static void groove (benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    constexpr int stepSamples = 6000;   // a 16th at 120 BPM and 48 kHz
+    constexpr int barSamples = 16 * stepSamples;
+
+    KitProcessor processor;
+    processor.prepareToPlay (liveRate, blockSize);
+
+    // The bar's notes by sample position.
+    std::vector<std::pair<int, int>> events;
+    for (int step = 0; step < 16; ++step)
+    {
+        const auto at = step * stepSamples;
+        events.push_back ({ at, step == 14 ? 46 : 42 });
+        if (step == 0 || step == 8 || step == 10)
+            events.push_back ({ at, 36 });
+        if (step == 4 || step == 12)
+            events.push_back ({ at, 38 });
+        if (step == 12)
+            events.push_back ({ at, 39 });
+    }
+
+    const auto numBlocks = (barSamples + blockSize - 1) / blockSize;
+    std::vector<juce::MidiBuffer> blocks ((size_t) numBlocks);
+    for (const auto& [at, note] : events)
+        blocks[(size_t) (at / blockSize)].addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), at % blockSize);
+
+    // Voice-samples of one bar, counted once on an engine of its own.
+    double voiceSamplesPerBar = 0.0;
+    {
+        DrumEngine counter (1);
+        counter.updateParameters (processor.state);
+        std::vector<float> scratch (64);
+        KitOutputs outputs;
+        size_t next = 0;
+        for (int position = 0; position < numBlocks * blockSize; position += 64)
+        {
+            while (next < events.size() && events[next].first < position + 64)
+            {
+                const auto note = events[next++].second;
+                const auto sound = note == 36 ? 0 : note == 38 ? 1 : note == 39 ? 2 : note == 42 ? 3 : 4;
+                counter.trigger (sound, 0, true, 100.0f / 127.0f, 0.0f);
+            }
+            counter.render (outputs, 64);
+            for (int v = 0; v < DrumEngine::numVoices; ++v)
+                voiceSamplesPerBar += counter.getVoice (v).active ? 64.0 : 0.0;
+        }
+    }
+
+    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
+    const LoopTimer timer;
+
+    for (auto _ : state)
+    {
+        for (auto& midi : blocks)
+            processor.processBlock (buffer, midi);
+        benchmark::ClobberMemory();
+    }
+
+    const auto bars = (double) state.iterations();
+    addCounters (state, timer, bars * voiceSamplesPerBar, bars * numBlocks * blockSize / liveRate);
+}
+
+BENCHMARK (groove)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// The wave view: two offline renders of one sound (with and without reverb, 44.1 kHz, 10 s at
+// most) with the values of the processor's tree.
+static void waveViewPair (benchmark::State& state, KitProcessor& processor, int sound)
+{
+    for (auto _ : state)
+    {
+        auto wet = processor.renderOffline (sound, true, 44100.0, 10.0);
+        auto dry = processor.renderOffline (sound, false, 44100.0, 10.0);
+        benchmark::DoNotOptimize (wet.getReadPointer (0));
+        benchmark::DoNotOptimize (dry.getReadPointer (0));
+    }
+}
+
+static void waveViewDefaults (benchmark::State& state, int sound)
+{
+    waveViewPair (state, sharedProcessor(), sound);
+}
+
+BENCHMARK_CAPTURE (waveViewDefaults, Kick, 0)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (waveViewDefaults, Snare, 1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (waveViewDefaults, Clap, 2)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (waveViewDefaults, ClosedHat, 3)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (waveViewDefaults, OpenHat, 4)->Unit (benchmark::kMillisecond);
+
+// Every factory preset, so the heaviest one shows up.
+namespace
+{
+    const bool factoryPresetBenchmarks = []
+    {
+        for (const auto& preset : factoryPresetList())
+        {
+            for (int sound = 0; sound < 5; ++sound)
+            {
+                const auto name = std::string ("waveViewPreset/") + preset.name + "/" + soundNames[sound];
+                benchmark::RegisterBenchmark (name.c_str(), [&preset, sound] (benchmark::State& state)
+                {
+                                    KitProcessor processor;
+                    for (const auto& value : preset.values)
+                        set (processor, value.paramID, value.value);
+                    waveViewPair (state, processor, sound);
+                })->Unit (benchmark::kMillisecond);
+            }
+        }
+        return true;
+    }();
+}

@@ -1,0 +1,302 @@
+#include "ReverbCore.h"
+
+#if JUCE_USE_SSE_INTRINSICS
+ #include <xmmintrin.h>
+#endif
+
+ReverbCore::ReverbCore()
+{
+    setParameters (Parameters());
+    setSampleRate (44100.0);
+}
+
+void ReverbCore::setParameters (const Parameters& newParameters) noexcept
+{
+    const float wetScaleFactor = 3.0f;
+    const float dryScaleFactor = 2.0f;
+
+    const float wet = newParameters.wetLevel * wetScaleFactor;
+    dryGain.setTargetValue (newParameters.dryLevel * dryScaleFactor);
+    wetGain1.setTargetValue (0.5f * wet * (1.0f + newParameters.width));
+    wetGain2.setTargetValue (0.5f * wet * (1.0f - newParameters.width));
+
+    gain = newParameters.freezeMode >= 0.5f ? 0.0f : 0.015f;
+    parameters = newParameters;
+    updateDamping();
+}
+
+void ReverbCore::updateDamping() noexcept
+{
+    const float roomScaleFactor = 0.28f;
+    const float roomOffset = 0.7f;
+    const float dampScaleFactor = 0.4f;
+
+    if (parameters.freezeMode >= 0.5f)
+    {
+        damping.setTargetValue (0.0f);
+        feedback.setTargetValue (1.0f);
+    }
+    else
+    {
+        damping.setTargetValue (parameters.damping * dampScaleFactor);
+        feedback.setTargetValue (parameters.roomSize * roomScaleFactor + roomOffset);
+    }
+}
+
+void ReverbCore::DelayLine::setSize (int newSize)
+{
+    newSize = std::max (1, newSize);
+
+    if (newSize != size)
+    {
+        index = 0;
+        buffer.malloc (newSize);
+        size = newSize;
+    }
+
+    clear();
+}
+
+void ReverbCore::setSampleRate (double sampleRate)
+{
+    static const short combTunings[] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };   // at 44100 Hz
+    static const short allPassTunings[] = { 556, 441, 341, 225 };
+    const int stereoSpread = 23;
+    const int intSampleRate = (int) sampleRate;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        combs[i].setSize ((intSampleRate * combTunings[i]) / 44100);
+        combs[8 + i].setSize ((intSampleRate * (combTunings[i] + stereoSpread)) / 44100);
+    }
+
+    for (auto& last : combLast)
+        last = 0.0f;
+
+    for (int i = 0; i < numAllPasses; ++i)
+    {
+        allPasses[0][i].setSize ((intSampleRate * allPassTunings[i]) / 44100);
+        allPasses[1][i].setSize ((intSampleRate * (allPassTunings[i] + stereoSpread)) / 44100);
+    }
+
+    const double smoothTime = 0.01;
+    damping.reset (sampleRate, smoothTime);
+    feedback.reset (sampleRate, smoothTime);
+    dryGain.reset (sampleRate, smoothTime);
+    wetGain1.reset (sampleRate, smoothTime);
+    wetGain2.reset (sampleRate, smoothTime);
+}
+
+void ReverbCore::reset() noexcept
+{
+    for (int i = 0; i < numCombs; ++i)
+    {
+        combs[i].clear();
+        combLast[i] = 0.0f;
+    }
+
+    for (auto& channel : allPasses)
+        for (auto& line : channel)
+            line.clear();
+}
+
+void ReverbCore::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    for (int done = 0; done < numSamples; done += blockSize)
+        processBlock (left + done, right + done, std::min (blockSize, numSamples - done));
+}
+
+void ReverbCore::processBlock (float* left, float* right, int n) noexcept
+{
+    // The smoothers are independent of each other, so each one's per-sample values can be taken
+    // for the whole block at once.
+    for (int i = 0; i < n; ++i)
+        input[i] = (left[i] + right[i]) * gain;
+
+    takeValues (damping, dampValues, n);
+    takeValues (feedback, feedbackValues, n);
+
+    for (int i = 0; i < n; ++i)
+        keepValues[i] = 1.0f - dampValues[i];
+
+    processCombs (n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        sumLeft[i] = 0.0f;
+        sumRight[i] = 0.0f;
+    }
+
+    for (int j = 0; j < 8; ++j)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            sumLeft[i] += combOut[j][i];
+            sumRight[i] += combOut[8 + j][i];
+        }
+    }
+
+    for (int j = 0; j < numAllPasses; ++j)
+    {
+        processAllPass (allPasses[0][j], sumLeft, n);
+        processAllPass (allPasses[1][j], sumRight, n);
+    }
+
+    if (! (dryGain.isSmoothing() || wetGain1.isSmoothing() || wetGain2.isSmoothing()))
+    {
+        const float dry = dryGain.getTargetValue();
+        const float wet1 = wetGain1.getTargetValue();
+        const float wet2 = wetGain2.getTargetValue();
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = sumLeft[i] * wet1 + sumRight[i] * wet2 + left[i] * dry;
+            right[i] = sumRight[i] * wet1 + sumLeft[i] * wet2 + right[i] * dry;
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float dry = dryGain.getNextValue();
+        const float wet1 = wetGain1.getNextValue();
+        const float wet2 = wetGain2.getNextValue();
+
+        left[i] = sumLeft[i] * wet1 + sumRight[i] * wet2 + left[i] * dry;
+        right[i] = sumRight[i] * wet1 + sumLeft[i] * wet2 + right[i] * dry;
+    }
+}
+
+void ReverbCore::takeValues (juce::SmoothedValue<float>& smoother, float* values, int n) noexcept
+{
+    // A smoother at rest returns its target on every call.
+    if (! smoother.isSmoothing())
+    {
+        std::fill (values, values + n, smoother.getTargetValue());
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        values[i] = smoother.getNextValue();
+}
+
+void ReverbCore::processAllPass (DelayLine& line, float* samples, int n) noexcept
+{
+    // No position repeats within a stretch that ends before the wrap, so each stretch is free of
+    // dependencies between its samples.
+    for (int i = 0; i < n;)
+    {
+        const auto steps = std::min (n - i, line.stepsBeforeWrap());
+        float* const buffer = line.buffer + line.index;
+        float* const x = samples + i;
+
+        for (int k = 0; k < steps; ++k)
+        {
+            const float bufferedValue = buffer[k];
+            float temp = x[k] + (bufferedValue * 0.5f);
+            JUCE_UNDENORMALISE (temp);
+            buffer[k] = temp;
+            x[k] = bufferedValue - x[k];
+        }
+
+        line.advance (steps);
+        i += steps;
+    }
+}
+
+void ReverbCore::processCombs (int n) noexcept
+{
+    for (int i = 0; i < n;)
+    {
+        auto steps = n - i;
+        for (auto& line : combs)
+            steps = std::min (steps, line.stepsBeforeWrap());
+
+        int k = 0;
+
+       #if JUCE_USE_SSE_INTRINSICS
+        // Four steps of all sixteen combs at a time: read each comb's four samples, turn them into
+        // four steps of four combs per group, run the four groups' recurrences side by side (they
+        // are independent, so their latencies overlap), turn the results back and write them.
+        const auto tenth = _mm_set1_ps (0.1f);
+        __m128 last[4];
+        for (int g = 0; g < 4; ++g)
+            last[g] = _mm_load_ps (combLast + 4 * g);
+
+        for (; k + 4 <= steps; k += 4)
+        {
+            __m128 values[4][4];
+
+            for (int g = 0; g < 4; ++g)
+            {
+                for (int c = 0; c < 4; ++c)
+                {
+                    const auto comb = 4 * g + c;
+                    values[g][c] = _mm_loadu_ps (combs[comb].buffer + combs[comb].index + k);
+                    _mm_storeu_ps (combOut[comb] + i + k, values[g][c]);
+                }
+
+                _MM_TRANSPOSE4_PS (values[g][0], values[g][1], values[g][2], values[g][3]);
+            }
+
+            for (int t = 0; t < 4; ++t)
+            {
+                const auto at = i + k + t;
+                const auto keep = _mm_set1_ps (keepValues[at]);
+                const auto damp = _mm_set1_ps (dampValues[at]);
+                const auto in = _mm_set1_ps (input[at]);
+                const auto fb = _mm_set1_ps (feedbackValues[at]);
+
+                for (int g = 0; g < 4; ++g)
+                {
+                    last[g] = _mm_add_ps (_mm_mul_ps (values[g][t], keep), _mm_mul_ps (last[g], damp));
+                    last[g] = _mm_sub_ps (_mm_add_ps (last[g], tenth), tenth);
+
+                    const auto temp = _mm_add_ps (in, _mm_mul_ps (last[g], fb));
+                    values[g][t] = _mm_sub_ps (_mm_add_ps (temp, tenth), tenth);
+                }
+            }
+
+            for (int g = 0; g < 4; ++g)
+            {
+                _MM_TRANSPOSE4_PS (values[g][0], values[g][1], values[g][2], values[g][3]);
+
+                for (int c = 0; c < 4; ++c)
+                {
+                    const auto comb = 4 * g + c;
+                    _mm_storeu_ps (combs[comb].buffer + combs[comb].index + k, values[g][c]);
+                }
+            }
+        }
+
+        for (int g = 0; g < 4; ++g)
+            _mm_store_ps (combLast + 4 * g, last[g]);
+       #endif
+
+        for (; k < steps; ++k)
+        {
+            const auto at = i + k;
+
+            for (int c = 0; c < numCombs; ++c)
+            {
+                float& stored = combs[c].buffer[combs[c].index + k];
+                auto& state = combLast[c];
+
+                const float output = stored;
+                state = (output * keepValues[at]) + (state * dampValues[at]);
+                JUCE_UNDENORMALISE (state);
+
+                float temp = input[at] + (state * feedbackValues[at]);
+                JUCE_UNDENORMALISE (temp);
+                stored = temp;
+                combOut[c][at] = output;
+            }
+        }
+
+        for (auto& line : combs)
+            line.advance (steps);
+
+        i += steps;
+    }
+}

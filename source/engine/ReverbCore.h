@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The shared reverb's room: the same algorithm as juce::Reverb (eight parallel combs and four
+    series all-passes per channel, 10 ms parameter smoothing) with the same arithmetic for every
+    sample, so its output is bit for bit that of juce::Reverb.
+
+    Only the order of work differs: it runs block by block, each stage over the whole block
+    (the delay lines are longer than a block, so no sample needs one computed later), four combs
+    at a time in vector registers, and its delay-line indices wrap by comparison instead of an
+    integer division. The comb outputs are still summed one by one in the original order.
+
+    setSampleRate allocates; everything else is allocation-free and safe on the audio thread.
+*/
+class ReverbCore
+{
+public:
+    using Parameters = juce::Reverb::Parameters;
+
+    ReverbCore();
+
+    void setParameters (const Parameters& newParameters) noexcept;
+    void setSampleRate (double sampleRate);
+    void reset() noexcept;
+    void processStereo (float* left, float* right, int numSamples) noexcept;
+
+private:
+    static constexpr int blockSize = 256;
+    static constexpr int numCombs = 16;       // eight for the left channel, then eight for the right
+    static constexpr int numAllPasses = 4;    // per channel
+
+    /** A delay line: one sample read and one written per step, at the same position. */
+    struct DelayLine
+    {
+        juce::HeapBlock<float> buffer;
+        int size = 0, index = 0;
+
+        void setSize (int newSize);
+        void clear() noexcept { buffer.clear ((size_t) size); }
+
+        /** How many steps can run before the index wraps. */
+        int stepsBeforeWrap() const noexcept { return size - index; }
+
+        void advance (int steps) noexcept
+        {
+            index += steps;
+            if (index >= size)
+                index -= size;
+        }
+    };
+
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+    void processCombs (int numSamples) noexcept;
+    static void takeValues (juce::SmoothedValue<float>& smoother, float* values, int numSamples) noexcept;
+    void processAllPass (DelayLine& line, float* samples, int numSamples) noexcept;
+    void updateDamping() noexcept;
+
+    Parameters parameters;
+    float gain = 0.015f;
+
+    DelayLine combs[numCombs];
+    alignas (16) float combLast[numCombs] {};
+    DelayLine allPasses[2][numAllPasses];
+
+    juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+
+    // Per-block working buffers.
+    alignas (16) float input[blockSize] {};
+    alignas (16) float dampValues[blockSize] {};
+    alignas (16) float keepValues[blockSize] {};
+    alignas (16) float feedbackValues[blockSize] {};
+    alignas (16) float combOut[numCombs][blockSize] {};
+    alignas (16) float sumLeft[blockSize] {};
+    alignas (16) float sumRight[blockSize] {};
+
+    JUCE_DECLARE_NON_COPYABLE (ReverbCore)
+};

@@ -1,0 +1,177 @@
+#include "EngineTestSupport.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace engine_test
+{
+    namespace
+    {
+        /** The least a value tree needs from its processor. */
+        class BareProcessor : public juce::AudioProcessor
+        {
+        public:
+            const juce::String getName() const override { return "Bare"; }
+            void prepareToPlay (double, int) override {}
+            void releaseResources() override {}
+            void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+            using juce::AudioProcessor::processBlock;
+            double getTailLengthSeconds() const override { return 0.0; }
+            bool acceptsMidi() const override { return true; }
+            bool producesMidi() const override { return false; }
+            juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+            bool hasEditor() const override { return false; }
+            int getNumPrograms() override { return 1; }
+            int getCurrentProgram() override { return 0; }
+            void setCurrentProgram (int) override {}
+            const juce::String getProgramName (int) override { return {}; }
+            void changeProgramName (int, const juce::String&) override {}
+            void getStateInformation (juce::MemoryBlock&) override {}
+            void setStateInformation (const void*, int) override {}
+        };
+    }
+
+    struct ParameterTree::Holder
+    {
+        BareProcessor processor;
+        juce::AudioProcessorValueTreeState state { processor, nullptr, "Thrumwell", createParameterLayout() };
+    };
+
+    ParameterTree::ParameterTree() : holder (std::make_unique<Holder>()) {}
+    ParameterTree::~ParameterTree() = default;
+
+    juce::AudioProcessorValueTreeState& ParameterTree::state() { return holder->state; }
+
+    void ParameterTree::set (const juce::String& id, float plainValue)
+    {
+        auto* parameter = holder->state.getParameter (id);
+        jassert (parameter != nullptr);
+
+        if (parameter != nullptr)
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    float ParameterTree::get (const juce::String& id) const
+    {
+        auto* raw = holder->state.getRawParameterValue (id);
+        return raw != nullptr ? raw->load() : 0.0f;
+    }
+
+    //==============================================================================
+    std::vector<float> Recording::mixLeft() const
+    {
+        auto out = left;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] += reverbLeft[i];
+        return out;
+    }
+
+    std::vector<float> Recording::mixRight() const
+    {
+        auto out = right;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] += reverbRight[i];
+        return out;
+    }
+
+    void renderInto (KitEngine& engine, Recording& recording, int numSamples, const std::vector<int>& callSizes)
+    {
+        const auto start = recording.size();
+        for (auto* channel : { &recording.left, &recording.right, &recording.reverbLeft, &recording.reverbRight })
+            channel->resize ((size_t) (start + numSamples), 0.0f);
+
+        int done = 0;
+        size_t sizeIndex = 0;
+
+        while (done < numSamples)
+        {
+            auto size = callSizes.empty() ? numSamples : callSizes[sizeIndex++ % callSizes.size()];
+            size = std::min (size <= 0 ? numSamples : size, numSamples - done);
+
+            KitOutputs outputs;
+            for (int i = 0; i < KitOutputs::maxSounds; ++i)
+            {
+                outputs.left[i] = recording.left.data() + start + done;
+                outputs.right[i] = recording.right.data() + start + done;
+            }
+            outputs.reverbLeft = recording.reverbLeft.data() + start + done;
+            outputs.reverbRight = recording.reverbRight.data() + start + done;
+
+            engine.render (outputs, size);
+            done += size;
+        }
+    }
+
+    Recording render (KitEngine& engine, int numSamples, const std::vector<int>& callSizes)
+    {
+        Recording recording;
+        renderInto (engine, recording, numSamples, callSizes);
+        return recording;
+    }
+
+    int samplesFor (double seconds) { return (int) std::lround (seconds * sampleRate); }
+
+    float peak (const std::vector<float>& signal, int start, int end)
+    {
+        if (end < 0)
+            end = (int) signal.size();
+
+        float result = 0.0f;
+        for (int i = start; i < end; ++i)
+            result = std::max (result, std::abs (signal[(size_t) i]));
+        return result;
+    }
+
+    float rms (const std::vector<float>& signal, int start, int end)
+    {
+        double sum = 0.0;
+        for (int i = start; i < end; ++i)
+            sum += (double) signal[(size_t) i] * signal[(size_t) i];
+        return (float) std::sqrt (sum / std::max (1, end - start));
+    }
+
+    double decibels (double gain) { return 20.0 * std::log10 (std::max (gain, 1.0e-12)); }
+
+    double zeroCrossingFrequency (const std::vector<float>& signal, int start, int end, double rate)
+    {
+        int first = -1, last = -1, count = 0;
+        double firstPosition = 0.0, lastPosition = 0.0;
+
+        for (int i = start + 1; i < end; ++i)
+        {
+            const auto a = signal[(size_t) i - 1], b = signal[(size_t) i];
+            if (a < 0.0f && b >= 0.0f)
+            {
+                const auto position = (i - 1) + (double) -a / ((double) b - a);   // interpolated crossing
+                if (first < 0)
+                {
+                    first = i;
+                    firstPosition = position;
+                }
+                else
+                {
+                    ++count;
+                }
+                last = i;
+                lastPosition = position;
+            }
+        }
+
+        if (count == 0 || last == first)
+            return 0.0;
+
+        return count * rate / (lastPosition - firstPosition);
+    }
+
+    double correlation (const std::vector<float>& a, const std::vector<float>& b, int start, int end)
+    {
+        double ab = 0.0, aa = 0.0, bb = 0.0;
+        for (int i = start; i < end; ++i)
+        {
+            ab += (double) a[(size_t) i] * b[(size_t) i];
+            aa += (double) a[(size_t) i] * a[(size_t) i];
+            bb += (double) b[(size_t) i] * b[(size_t) i];
+        }
+        return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
+    }
+} // namespace engine_test

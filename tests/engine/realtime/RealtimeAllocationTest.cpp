@@ -1,0 +1,127 @@
+#include "AllocationCounter.h"
+#include "processor/KitProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+
+    void set (KitProcessor& processor, const char* id, float value)
+    {
+        auto* parameter = processor.state.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** A dense stream over many blocks: every sound several times per block, note-offs, an
+        all-notes-off now and then, so that voices are stolen and hats choke each other. */
+    std::vector<juce::MidiBuffer> makeStream (int numBlocks, int blockSize)
+    {
+        const int notes[] = { 36, 38, 39, 42, 46, 35, 40, 44 };
+        std::vector<juce::MidiBuffer> blocks ((size_t) numBlocks);
+        juce::Random random (77);
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            auto& midi = blocks[(size_t) b];
+            midi.ensureSize (4096);
+
+            for (int i = 0; i < 12; ++i)
+            {
+                const auto note = notes[random.nextInt (8)];
+                const auto position = random.nextInt (blockSize);
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + random.nextInt (127))), position);
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), std::min (blockSize - 1, position + 5));
+            }
+
+            if (b % 17 == 16)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), blockSize / 2);
+        }
+
+        return blocks;
+    }
+
+    struct BlockCase
+    {
+        const char* label;
+        int blockSize;
+    };
+
+    class RealtimeAllocation : public ::testing::TestWithParam<BlockCase> {};
+}
+
+TEST (AllocationCounter, SeesOperatorNewAndMallocOnThisThread)
+{
+    allocation_counter::Counts viaNew, viaMalloc;
+
+    {
+        allocation_counter::ScopedCount count;
+        auto text = std::make_unique<std::string> (100, 'x');
+        viaNew = count.counts();
+    }
+
+    {
+        allocation_counter::ScopedCount count;
+        juce::MemoryBlock block (1000, true);   // JUCE's containers allocate through malloc
+        block.reset();
+        viaMalloc = count.counts();
+    }
+
+    EXPECT_GE (viaNew.allocations, 1);
+    EXPECT_GE (viaMalloc.allocations, 1);
+    EXPECT_GE (viaMalloc.deallocations, 1);
+}
+
+TEST_P (RealtimeAllocation, ProcessBlockNeverAllocates)
+{
+    const auto blockSize = GetParam().blockSize;
+    KitProcessor processor;
+
+    // Long tails so that far more than 32 hits overlap.
+    set (processor, "snareDecay", 1500.0f);
+    set (processor, "snareBody", 800.0f);
+    set (processor, "clapDecay", 1500.0f);
+    set (processor, "hatOpenDecay", 2000.0f);
+    set (processor, "hatFizz", 100.0f);
+    set (processor, "kickDecay", 2500.0f);
+    set (processor, "kickSpace", 40.0f);
+    set (processor, "reverbGate", 120.0f);
+    set (processor, "snareOwnOut", 1.0f);
+
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const auto numBlocks = (int) (3.0 * sampleRate) / blockSize;
+    auto stream = makeStream (numBlocks, blockSize);
+    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
+    const char* mutes[] = { "kickMute", "snareMute", "clapMute", "closedHatMute", "openHatMute" };
+
+    long allocations = 0, deallocations = 0;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        // Message-thread work between blocks, outside the counted region.
+        if (b % 23 == 5)
+            set (processor, mutes[(b / 23) % 5], 1.0f);
+        if (b % 23 == 11)
+            set (processor, mutes[(b / 23) % 5], 0.0f);
+        if (b % 9 == 0)
+            processor.requestPreview ((b / 9) % 5);
+
+        {
+            allocation_counter::ScopedCount count;
+            processor.processBlock (buffer, stream[(size_t) b]);
+            allocations += count.counts().allocations;
+            deallocations += count.counts().deallocations;
+        }
+    }
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (deallocations, 0);
+    EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Realtime, RealtimeAllocation,
+                          ::testing::Values (BlockCase { "Blocks64", 64 }, BlockCase { "Blocks512", 512 },
+                                             BlockCase { "OddBlocks333", 333 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
