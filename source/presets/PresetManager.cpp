@@ -1,12 +1,45 @@
 #include "PresetManager.h"
 
+#include "ParameterTree.h"
+#include "XmlReading.h"
+
+namespace
+{
+    // Writes next to the target and renames over it, so a failed write never leaves a
+    // half-written file or destroys the previous one.
+    bool writeReplacing (const juce::XmlElement& xml, const juce::File& target)
+    {
+        if (target.isDirectory())
+            return false;
+
+        auto temp = target.getParentDirectory()
+                        .getNonexistentChildFile ("." + target.getFileName(), ".part", false);
+        bool written = false;
+
+        {
+            juce::FileOutputStream out (temp);
+
+            if (out.openedOk())
+            {
+                xml.writeTo (out);
+                out.flush();
+                written = out.getStatus().wasOk();
+            }
+        }
+
+        if (written && temp.replaceFileIn (target))
+            return true;
+
+        temp.deleteFile();
+        return false;
+    }
+} // namespace
+
 PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s,
                               const juce::String& name, const juce::String& ext)
     : processor (p), state (s), productName (name), extension (ext)
 {
 }
-
-void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>&, int) {}
 
 juce::File PresetManager::presetsFolder() const
 {
@@ -14,7 +47,187 @@ juce::File PresetManager::presetsFolder() const
                       .getChildFile ("Varnhollow")
                       .getChildFile (productName)
                       .getChildFile ("Presets");
+
     if (! folder.isDirectory())
         folder.createDirectory();
+
     return folder;
+}
+
+juce::File PresetManager::fileForName (const juce::String& name) const
+{
+    // Names come from typing and from host projects, so anything that could climb out of the
+    // folder is refused outright rather than normalised.
+    if (name.isEmpty() || juce::File::isAbsolutePath (name) || name.startsWithChar ('\\'))
+        return {};
+
+    if (juce::StringArray::fromTokens (name, "/\\", "").contains (".."))
+        return {};
+
+    auto folder = presetsFolder();
+    auto file = folder.getChildFile (name + extension);
+
+    if (! file.isAChildOf (folder))
+        return {};
+
+    return file;
+}
+
+bool PresetManager::savePreset (const juce::String& name)
+{
+    auto file = fileForName (name);
+
+    if (file == juce::File())
+        return false;
+
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    auto xml = state.copyState().createXml();
+
+    if (xml == nullptr || ! writeReplacing (*xml, file))
+        return false;
+
+    currentName = name;
+    return true;
+}
+
+bool PresetManager::loadPreset (const juce::String& name)
+{
+    auto file = fileForName (name);
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return false;
+
+    auto xml = XmlReading::parseFile (file);
+
+    // Exact match: hasTagName() would also accept a root that differs only in case.
+    if (xml == nullptr || xml->getTagName() != state.state.getType().toString())
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    ParameterTree::removeNonFiniteValues (tree);
+
+    state.replaceState (tree);
+    currentName = name;
+    return true;
+}
+
+bool PresetManager::deletePreset (const juce::String& name)
+{
+    auto file = fileForName (name);
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return false;
+
+    return file.deleteFile();
+}
+
+juce::StringArray PresetManager::presetList() const
+{
+    auto folder = presetsFolder();
+    juce::StringArray names;
+
+    // noCycles: a symbolic link back up the tree must not make the scan run away.
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*" + extension,
+                                                   juce::File::FollowSymlinks::noCycles))
+    {
+        auto path = file.getParentDirectory().getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+        auto base = file.getFileNameWithoutExtension();
+
+        names.add (path.isEmpty() || path == "." ? base : path + "/" + base);
+    }
+
+    names.sort (true);
+    return names;
+}
+
+juce::StringArray PresetManager::folderList() const
+{
+    juce::StringArray folders;
+
+    for (const auto& name : presetList())
+        if (name.containsChar ('/'))
+            folders.addIfNotAlreadyThere (name.upToLastOccurrenceOf ("/", false, false));
+
+    folders.sort (true);
+    return folders;
+}
+
+void PresetManager::loadNext()
+{
+    auto list = presetList();
+
+    if (list.isEmpty())
+        return;
+
+    auto i = list.indexOf (currentName);
+    loadPreset (list[i < 0 ? 0 : (i + 1) % list.size()]);
+}
+
+void PresetManager::loadPrevious()
+{
+    auto list = presetList();
+
+    if (list.isEmpty())
+        return;
+
+    auto i = list.indexOf (currentName);
+
+    if (i <= 0)
+        i = list.size();
+
+    loadPreset (list[i - 1]);
+}
+
+void PresetManager::loadInit()
+{
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    currentName = "Init";
+}
+
+void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& presets, int version)
+{
+    // Built from the parameters' own defaults, so whatever the user has dialled in right now
+    // never leaks into a factory file.
+    auto defaults = state.copyState().createCopy();
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            auto child = defaults.getChildWithProperty ("id", ranged->paramID);
+
+            if (child.isValid())
+                child.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+        }
+
+    auto factoryFolder = presetsFolder().getChildFile ("Factory");
+    factoryFolder.createDirectory();
+
+    for (const auto& preset : presets)
+    {
+        auto file = factoryFolder.getChildFile (juce::String (preset.name) + extension);
+
+        if (file.existsAsFile())
+            if (auto existing = XmlReading::parseFile (file))
+                if (existing->getIntAttribute ("factoryVersion", 0) >= version)
+                    continue;
+
+        auto tree = defaults.createCopy();
+
+        for (const auto& value : preset.values)
+        {
+            auto child = tree.getChildWithProperty ("id", juce::String (value.paramID));
+
+            if (child.isValid())
+                child.setProperty ("value", value.value, nullptr);
+        }
+
+        tree.setProperty ("factoryVersion", version, nullptr);
+
+        if (auto xml = tree.createXml())
+            writeReplacing (*xml, file);
+    }
 }

@@ -4,6 +4,7 @@
 #include "engine/DrumEngine.h"
 #include "engine/OfflineRender.h"
 #include "engine/SoftClipper.h"
+#include "presets/XmlReading.h"
 
 namespace
 {
@@ -56,7 +57,7 @@ KitProcessor::KitProcessor()
 
     const auto file = defaultNotesFile();
     if (file.existsAsFile())
-        if (auto xml = juce::XmlDocument::parse (file))
+        if (auto xml = XmlReading::parseFile (file))
             loadNotes (juce::ValueTree::fromXml (*xml));
 }
 

@@ -1,16 +1,62 @@
 #include "PluginState.h"
 
 #include "KitProcessor.h"
+#include "presets/ParameterTree.h"
+#include "presets/XmlReading.h"
+
+namespace
+{
+    const juce::Identifier presetNameProperty { "presetName" };
+    const juce::Identifier notesType { "NOTES" };
+
+    void removeNotesChildren (juce::ValueTree& tree)
+    {
+        for (int i = tree.getNumChildren(); --i >= 0;)
+            if (tree.getChild (i).hasType (notesType))
+                tree.removeChild (i, nullptr);
+    }
+} // namespace
 
 void writePluginState (KitProcessor& processor, juce::MemoryBlock& destData)
 {
-    if (auto xml = processor.state.copyState().createXml())
+    auto tree = processor.state.copyState();
+
+    // A NOTES child can arrive on the state tree from a loaded preset file; only the current map
+    // may go out, or the next restore would pick up the stale one first.
+    removeNotesChildren (tree);
+    tree.setProperty (presetNameProperty, processor.presetManager.currentName, nullptr);
+    tree.appendChild (processor.makeNotesTree(), nullptr);
+
+    if (auto xml = tree.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
 void readPluginState (KitProcessor& processor, const void* data, int sizeInBytes)
 {
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (processor.state.state.getType()))
-            processor.state.replaceState (juce::ValueTree::fromXml (*xml));
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // Not getXmlFromBinary(): that hands unchecked bytes to the parser.
+    auto xml = XmlReading::parseStateBlob (data, sizeInBytes);
+
+    if (xml == nullptr || xml->getTagName() != processor.state.state.getType().toString())
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    processor.presetManager.currentName = tree.getProperty (presetNameProperty, "Init").toString();
+
+    auto notes = tree.getChildWithName (notesType);
+
+    if (notes.isValid())
+    {
+        processor.loadNotes (notes);
+        removeNotesChildren (tree);
+    }
+
+    ParameterTree::removeNonFiniteValues (tree);
+    processor.state.replaceState (tree);
 }

@@ -4,9 +4,14 @@
 
 class KitProcessor;
 
-/** Writes the plug-in state blob the host stores in its project. */
+/*  The host's state blob: the parameter tree plus "presetName" and the NOTES child, as XML in
+    the framework's binary wrapper. KitProcessor's get/setStateInformation call these on the
+    host's thread (normally the message thread); never called from block processing. */
+
+/** Writes the current parameters, preset name and note map into destData (left unchanged if
+    the tree can't be turned into XML). */
 void writePluginState (KitProcessor& processor, juce::MemoryBlock& destData);
 
-/** Restores a state blob from the host; anything that is not a state of this plug-in changes
-    nothing. */
+/** Restores a blob written by writePluginState. Anything that isn't our XML is ignored; a
+    state without a NOTES child keeps the current note map, one without "presetName" is "Init". */
 void readPluginState (KitProcessor& processor, const void* data, int sizeInBytes);

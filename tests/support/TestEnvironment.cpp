@@ -1,6 +1,9 @@
 #include "TestEnvironment.h"
 
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 namespace thrumwell_test
 {
@@ -20,9 +23,14 @@ namespace thrumwell_test
 
     juce::File useTemporaryHome()
     {
+        // mkdtemp, not getNonexistentChildFile(): ctest runs many test programs at once, and
+        // two of them could otherwise pick and share the same folder.
         auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
-        auto folder = base.getNonexistentChildFile ("thrumwell-test-home", "", false);
-        folder.createDirectory();
+        std::string pattern = base.getChildFile ("thrumwell-test-home-XXXXXX").getFullPathName().toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            std::abort();
+
+        juce::File folder (pattern);
         homeFolder() = folder;
 
         setVariable ("HOME", folder);

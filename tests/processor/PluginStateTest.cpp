@@ -1,0 +1,294 @@
+#include "processor/KitProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+    /** Everything the state carries, captured for comparison. */
+    struct Snapshot
+    {
+        std::map<juce::String, float> parameters;
+        std::array<juce::uint32, 128> notes {};
+        int keysPad = 0, keysLow = 0, keysHigh = 0, keysRoot = 0;
+        juce::String presetName;
+
+        explicit Snapshot (KitProcessor& p)
+        {
+            for (auto* parameter : p.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                    parameters[ranged->paramID] = p.state.getRawParameterValue (ranged->paramID)->load();
+
+            for (int note = 0; note < 128; ++note)
+                notes[(size_t) note] = p.noteEntry (note);
+
+            keysPad = p.keysPad.load();
+            keysLow = p.keysLow.load();
+            keysHigh = p.keysHigh.load();
+            keysRoot = p.keysRoot.load();
+            presetName = p.presetManager.currentName;
+        }
+
+        bool operator== (const Snapshot& other) const
+        {
+            return parameters == other.parameters && notes == other.notes && keysPad == other.keysPad
+                && keysLow == other.keysLow && keysHigh == other.keysHigh && keysRoot == other.keysRoot
+                && presetName == other.presetName;
+        }
+    };
+
+    juce::MemoryBlock bytes (std::initializer_list<int> values)
+    {
+        juce::MemoryBlock block;
+        for (auto v : values)
+            block.append (&v, 1);
+        return block;
+    }
+
+    juce::MemoryBlock wrapped (const char* text)
+    {
+        auto xml = juce::parseXML (juce::String (text));
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    }
+
+    juce::MemoryBlock truncatedValid()
+    {
+        auto block = wrapped ("<Thrumwell presetName='Cut'><PARAM id='kickTune' value='99'/></Thrumwell>");
+        block.setSize (block.getSize() / 2);
+        return block;
+    }
+
+    class PluginState : public ::testing::Test
+    {
+    protected:
+        ~PluginState() override { thrumwell_test::clearTemporaryHome(); }
+
+        // Moves every parameter away from its current value by a step that depends on the salt, and
+        // rewrites the map and Keys settings.
+        static void changeEverything (KitProcessor& p, int salt)
+        {
+            int i = 0;
+            for (auto* parameter : p.getParameters())
+            {
+                auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                const auto current = ranged->getValue();
+                auto target = std::fmod (0.13f * (float) (++i + salt) + 0.5f, 1.0f);
+
+                // Switches and choices snap, so make sure the snapped value moved too.
+                if (ranged->convertFrom0to1 (target) == ranged->convertFrom0to1 (current))
+                    target = current < 0.5f ? 1.0f : 0.0f;
+
+                ranged->setValueNotifyingHost (target);
+            }
+
+            p.clearNotes (0);
+            p.clearNotes (3);
+            p.loadNotes (juce::ValueTree::fromXml ("<NOTES keysPad='" + juce::String (salt % 5) + "' keysLow='"
+                                                   + juce::String (30 + salt) + "' keysHigh='20' keysRoot='"
+                                                   + juce::String (90 - salt) + "'>"
+                                                   "<NOTE note='" + juce::String (salt) + "' pad='4' variant='"
+                                                   + juce::String (salt * 7) + "' semitones='-" + juce::String (salt) + "'/>"
+                                                   "<NOTE note='100' pad='2' semitones='5'/></NOTES>"));
+            p.presetManager.currentName = "Folder/Saved " + juce::String (salt);
+        }
+
+        static juce::MemoryBlock save (KitProcessor& p)
+        {
+            juce::MemoryBlock block;
+            p.getStateInformation (block);
+            return block;
+        }
+
+        static void load (KitProcessor& p, const juce::MemoryBlock& block)
+        {
+            p.setStateInformation (block.getData(), (int) block.getSize());
+        }
+
+        KitProcessor processor;
+    };
+
+    TEST_F (PluginState, RestoresEveryParameterTheMapKeysAndPresetName)
+    {
+        changeEverything (processor, 3);
+        const Snapshot saved (processor);
+        const auto block = save (processor);
+
+        changeEverything (processor, 11);
+        const Snapshot changed (processor);
+        ASSERT_FALSE (changed == saved);
+
+        int differing = 0;
+        for (const auto& [id, value] : saved.parameters)
+            differing += changed.parameters.at (id) != value ? 1 : 0;
+        ASSERT_EQ (differing, (int) saved.parameters.size()) << "the test must move every parameter";
+        const auto version = processor.notesVersion.load();
+
+        load (processor, block);
+
+        const Snapshot restored (processor);
+        EXPECT_EQ (restored.parameters, saved.parameters);
+        EXPECT_EQ (restored.notes, saved.notes);
+        EXPECT_EQ (restored.keysPad, 3);
+        EXPECT_EQ (restored.keysLow, 33);
+        EXPECT_EQ (restored.keysHigh, 20);
+        EXPECT_EQ (restored.keysRoot, 87);
+        EXPECT_EQ (restored.presetName, "Folder/Saved 3");
+        EXPECT_TRUE (restored == saved);
+        EXPECT_GT (processor.notesVersion.load(), version);
+    }
+
+    TEST_F (PluginState, MovesIntoAFreshInstance)
+    {
+        changeEverything (processor, 5);
+        const auto block = save (processor);
+
+        KitProcessor fresh;
+        load (fresh, block);
+
+        EXPECT_TRUE (Snapshot (fresh) == Snapshot (processor));
+        EXPECT_EQ (fresh.resolveNote (5)->pad, 4);
+    }
+
+    TEST_F (PluginState, BlobIsTheStateTreeWithPresetNameAndOneNotesChildLast)
+    {
+        processor.presetManager.currentName = "Factory/Jungle";
+        const auto block = save (processor);
+
+        auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "Thrumwell");
+        EXPECT_EQ (xml->getStringAttribute ("presetName"), "Factory/Jungle");
+        ASSERT_EQ (xml->getNumChildElements(), 90);
+
+        int params = 0, notes = 0;
+        for (auto* child : xml->getChildIterator())
+        {
+            params += child->hasTagName ("PARAM") ? 1 : 0;
+            notes += child->hasTagName ("NOTES") ? 1 : 0;
+        }
+
+        EXPECT_EQ (params, 89);
+        EXPECT_EQ (notes, 1);
+        EXPECT_TRUE (xml->getChildElement (89)->hasTagName ("NOTES"));
+        EXPECT_EQ (xml->getChildElement (89)->getNumChildElements(), 9);
+    }
+
+    struct IgnoredBlob
+    {
+        const char* label;
+        juce::MemoryBlock block;
+    };
+
+    class IgnoredState : public PluginState, public ::testing::WithParamInterface<IgnoredBlob> {};
+
+    TEST_P (IgnoredState, ChangesNothing)
+    {
+        changeEverything (processor, 2);
+        const Snapshot before (processor);
+        const auto version = processor.notesVersion.load();
+
+        load (processor, GetParam().block);
+
+        EXPECT_TRUE (Snapshot (processor) == before);
+        EXPECT_EQ (processor.notesVersion.load(), version);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (PluginState, IgnoredState,
+        ::testing::Values (
+            IgnoredBlob { "OtherRootName", wrapped ("<Other presetName='X'><PARAM id='kickTune' value='99'/>"
+                                                    "<NOTES keysPad='1'><NOTE note='1' pad='1'/></NOTES></Other>") },
+            IgnoredBlob { "RootNameDiffersInCase", wrapped ("<THRUMWELL presetName='X'><PARAM id='kickTune' value='99'/></THRUMWELL>") },
+            IgnoredBlob { "Empty", {} },
+            IgnoredBlob { "RandomBytes", bytes ({ 0x21, 0x43, 0x65, 0x87, 0x10, 0x00, 0x00, 0x00, 0x3c, 0x54 }) },
+            IgnoredBlob { "PlainXmlWithoutTheWrapper", juce::MemoryBlock ("<Thrumwell presetName='X'/>", 27) },
+            IgnoredBlob { "TruncatedWrapper", truncatedValid() }),
+        [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+    TEST_F (PluginState, StateWithoutNotesKeepsTheMapAndKeys)
+    {
+        changeEverything (processor, 4);
+        const Snapshot before (processor);
+        const auto version = processor.notesVersion.load();
+
+        load (processor, wrapped ("<Thrumwell presetName='Old Project'><PARAM id='kickTune' value='99'/></Thrumwell>"));
+
+        EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("kickTune")->load(), 99.0f);
+        EXPECT_EQ (processor.presetManager.currentName, "Old Project");
+        EXPECT_EQ (Snapshot (processor).notes, before.notes);
+        EXPECT_EQ (processor.keysPad.load(), before.keysPad);
+        EXPECT_EQ (processor.notesVersion.load(), version);
+    }
+
+    TEST_F (PluginState, StateWithoutPresetNameIsInit)
+    {
+        processor.presetManager.currentName = "Something";
+
+        load (processor, wrapped ("<Thrumwell><PARAM id='snareDecay' value='500'/></Thrumwell>"));
+
+        EXPECT_EQ (processor.presetManager.currentName, "Init");
+        EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("snareDecay")->load(), 500.0f);
+    }
+
+    TEST_F (PluginState, NotesChildMakesItsNotesPlayAndIsNotKeptOnTheTree)
+    {
+        const auto version = processor.notesVersion.load();
+
+        load (processor, wrapped ("<Thrumwell presetName='P'><NOTES><NOTE note='50' pad='4'/></NOTES></Thrumwell>"));
+
+        ASSERT_TRUE (processor.resolveNote (50).has_value());
+        EXPECT_EQ (processor.resolveNote (50)->pad, 4);
+        EXPECT_FALSE (processor.resolveNote (36).has_value());
+        EXPECT_EQ (processor.notesVersion.load(), version + 1);
+        EXPECT_FALSE (processor.state.state.getChildWithName ("NOTES").isValid());
+        EXPECT_EQ (processor.state.state.getProperty ("presetName").toString(), "P");
+    }
+
+    TEST_F (PluginState, HostileValuesEndInsideTheirRanges)
+    {
+        load (processor, wrapped ("<Thrumwell><PARAM id='kickTune' value='nan'/><PARAM id='kickDecay' value='1e300'/>"
+                               "<PARAM id='snareType' value='-9'/><PARAM id='hatChoke' value='7'/>"
+                               "<PARAM id='unknown' value='3'/><NOTES keysPad='99999999999'><NOTE note='5' pad='1e9'/></NOTES>"
+                               "<NOTES><NOTE note='6' pad='1'/></NOTES></Thrumwell>"));
+
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            const auto value = processor.state.getRawParameterValue (ranged->paramID)->load();
+            const auto& range = ranged->getNormalisableRange();
+
+            EXPECT_TRUE (std::isfinite (value)) << ranged->paramID;
+            EXPECT_GE (value, range.start) << ranged->paramID;
+            EXPECT_LE (value, range.end) << ranged->paramID;
+        }
+
+        // Too large for a float: treated like a missing parameter, which the state resets.
+        EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("kickDecay")->load(), 380.0f);
+        EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("snareType")->load(), 0.0f);
+        EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("hatChoke")->load(), 1.0f);
+        EXPECT_GE (processor.keysPad.load(), -1);
+        EXPECT_LE (processor.keysPad.load(), 4);
+        EXPECT_FALSE (processor.state.state.getChildWithName ("NOTES").isValid());
+    }
+
+    TEST_F (PluginState, NotesFromALoadedPresetFileNeverShadowTheCurrentMap)
+    {
+        auto file = processor.presetManager.presetsFolder().getChildFile ("WithNotes.twpreset");
+        ASSERT_TRUE (file.replaceWithText ("<Thrumwell><PARAM id='kickTune' value='70'/>"
+                                           "<NOTES><NOTE note='77' pad='3'/></NOTES></Thrumwell>"));
+        ASSERT_TRUE (processor.presetManager.loadPreset ("WithNotes"));
+
+        processor.loadNotes (juce::ValueTree::fromXml ("<NOTES><NOTE note='50' pad='1'/></NOTES>"));
+        const auto block = save (processor);
+
+        KitProcessor fresh;
+        load (fresh, block);
+
+        EXPECT_EQ (fresh.resolveNote (50)->pad, 1);
+        EXPECT_FALSE (fresh.resolveNote (77).has_value());
+        EXPECT_EQ (fresh.presetManager.currentName, "WithNotes");
+    }
+} // namespace
