@@ -5,56 +5,9 @@
 
 namespace render
 {
-    namespace
-    {
-        // The preset store's list and load calls, with a stand-in for builds whose
-        // PresetManager does not offer them yet (same names, same rules).
-        template <typename Manager>
-        auto listPresets (Manager& manager, int) -> decltype (manager.presetList())
-        {
-            return manager.presetList();
-        }
-
-        template <typename Manager>
-        juce::StringArray listPresets (Manager& manager, long)
-        {
-            const auto folder = manager.presetsFolder();
-            const auto pattern = "*" + kitDefinition().presetExtension;
-            juce::StringArray names;
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::yes))
-            {
-                const auto parent = file.getParentDirectory().getRelativePathFrom (folder).replaceCharacter ('\\', '/');
-                const auto stem = file.getFileNameWithoutExtension();
-                names.add (parent.isEmpty() || parent == "." ? stem : parent + "/" + stem);
-            }
-            names.sort (true);
-            return names;
-        }
-
-        template <typename Manager>
-        auto loadPreset (KitProcessor&, Manager& manager, const juce::String& name, int)
-            -> decltype (manager.loadPreset (name))
-        {
-            return manager.loadPreset (name);
-        }
-
-        template <typename Manager>
-        bool loadPreset (KitProcessor& processor, Manager& manager, const juce::String& name, long)
-        {
-            const auto file = manager.presetsFolder().getChildFile (name + kitDefinition().presetExtension);
-            const auto xml = juce::parseXML (file);
-            if (xml == nullptr || ! xml->hasTagName (processor.state.state.getType()))
-                return false;
-
-            processor.state.replaceState (juce::ValueTree::fromXml (*xml));
-            manager.currentName = name;
-            return true;
-        }
-    } // namespace
-
     juce::StringArray presetNames (KitProcessor& processor)
     {
-        return listPresets (processor.presetManager, 0);
+        return processor.presetManager.presetList();
     }
 
     juce::String loadPresetNamed (KitProcessor& processor, const juce::String& name)
@@ -62,7 +15,7 @@ namespace render
         if (! presetNames (processor).contains (name))
             return "unknown preset '" + name + "' (see 'thrumwell-render presets')";
 
-        if (! loadPreset (processor, processor.presetManager, name, 0))
+        if (! processor.presetManager.loadPreset (name))
             return "cannot load preset '" + name + "'";
 
         return {};
