@@ -297,3 +297,41 @@ TEST (StemRender, AlsoWritesTheMixWhenBothAreAskedFor)
     EXPECT_EQ (filesIn (folder.getChildFile ("stems")).size(), 7);
     EXPECT_EQ (juce::StringArray::fromLines (run.out.trim()).size(), 8);
 }
+
+//==============================================================================
+class StateFileRender : public ::testing::TestWithParam<bool> {};
+
+TEST_P (StateFileRender, BringsItsParametersAndNoteMap)
+{
+    // A state whose note 50 plays the open hat (unmapped by default), whose note 36 plays
+    // nothing, and whose open hat is short.
+    KitProcessor source;
+    source.loadNotes (juce::ValueTree::fromXml (R"(<NOTES keysPad="-1" keysLow="60" keysHigh="84" keysRoot="60">
+                                                     <NOTE note="50" pad="4" variant="0" semitones="0"/></NOTES>)"));
+    ASSERT_TRUE (render::applySetting (source.state, "hatSpace=0").isEmpty());
+    ASSERT_TRUE (render::applySetting (source.state, "hatOpenDecay=80").isEmpty());
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+
+    const auto folder = freshFolder (GetParam() ? "state-xml" : "state-blob");
+    const auto stateFile = folder.getChildFile ("kit.state");
+    if (GetParam())
+        ASSERT_TRUE (stateFile.replaceWithText (
+            juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize())->toString()));
+    else
+        ASSERT_TRUE (stateFile.replaceWithData (blob.getData(), blob.getSize()));
+
+    const auto midi = writeMidiFile (folder.getChildFile ("fifty.mid"), { { 0, 50, 110, 240 }, { 3840, 36, 110, 240 } });
+    const auto file = folder.getChildFile ("fifty.wav");
+    const auto run = runTool ({ "midi", path (midi), "-o", path (file), "--state", path (stateFile), "--tail", "0.2" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto wav = readWav (file);
+    ASSERT_TRUE (wav.ok);
+    EXPECT_GT (peak (wav.audio, 0, (int) (0.01 * rate)), audible);                 // note 50: the open hat
+    EXPECT_LT (peak (wav.audio, (int) (0.3 * rate), (int) (0.4 * rate)), 1.0e-4f); // short, as saved
+    EXPECT_EQ (peak (wav.audio, (int) (2.0 * rate), (int) (2.1 * rate)), 0.0f);    // note 36 plays nothing
+}
+
+INSTANTIATE_TEST_SUITE_P (Forms, StateFileRender, ::testing::Bool(),
+                          [] (const auto& testCase) { return testCase.param ? std::string ("PlainXml") : std::string ("HostBlob"); });
