@@ -335,3 +335,35 @@ TEST_P (StateFileRender, BringsItsParametersAndNoteMap)
 
 INSTANTIATE_TEST_SUITE_P (Forms, StateFileRender, ::testing::Bool(),
                           [] (const auto& testCase) { return testCase.param ? std::string ("PlainXml") : std::string ("HostBlob"); });
+
+TEST (DemoRender, TheSameSeedRendersTheSameSamples)
+{
+    const auto folder = freshFolder ("demo-seed");
+    const auto render = [&] (const juce::String& name, const juce::String& seed)
+    {
+        const auto file = folder.getChildFile (name);
+        const auto run = runTool ({ "demo", "-o", path (file), "--bits", "32f", "--seed", seed });
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        return readWav (file);
+    };
+
+    const auto first = render ("a.wav", "7");
+    const auto again = render ("b.wav", "7");
+    const auto other = render ("c.wav", "8");
+    ASSERT_TRUE (first.ok && again.ok && other.ok);
+    ASSERT_EQ (first.audio.getNumSamples(), again.audio.getNumSamples());
+
+    bool identical = true, differs = false;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < first.audio.getNumSamples(); ++i)
+        {
+            identical = identical && first.audio.getSample (c, i) == again.audio.getSample (c, i);
+            differs = differs || (i < other.audio.getNumSamples() && first.audio.getSample (c, i) != other.audio.getSample (c, i));
+        }
+
+    EXPECT_TRUE (identical);
+    EXPECT_TRUE (differs); // the snares' and hats' noise follows the seed
+
+    EXPECT_NE (runTool ({ "demo", "-o", path (folder.getChildFile ("d.wav")), "--seed", "1.5" }).exitCode, 0);
+    EXPECT_FALSE (folder.getChildFile ("d.wav").exists());
+}

@@ -21,10 +21,11 @@ namespace render
             tail = 1u << 8,
             allPresets = 1u << 9,
             dry = 1u << 10,
-            sfz = 1u << 11
+            sfz = 1u << 11,
+            seed = 1u << 12
         };
 
-        constexpr unsigned renderOptions = output | stems | preset | state | set | sampleRate | blockSize | bits | tail;
+        constexpr unsigned renderOptions = output | stems | preset | state | set | sampleRate | blockSize | bits | tail | seed;
         constexpr unsigned oneShotOptions = output | preset | allPresets | state | set | dry | bits | sfz;
 
         struct OptionInfo
@@ -46,6 +47,7 @@ namespace render
                 { "--block-size", { blockSize, true } },
                 { "--bits", { bits, true } },
                 { "--tail", { tail, true } },
+                { "--seed", { seed, true } },
                 { "--all-presets", { allPresets, false } },
                 { "--dry", { dry, false } },
                 { "--sfz", { sfz, false } },
@@ -121,6 +123,11 @@ namespace render
                     if (! parseNumber (value, number) || number < 0.0 || number > 600.0)
                         return "--tail must be a number of seconds from 0 to 600, got '" + value + "'";
                     options.tailSeconds = number;
+                    return {};
+                case seed:
+                    if (! parseNumber (value, number) || number != std::floor (number) || std::abs (number) > 9.0e15)
+                        return "--seed must be a whole number, got '" + value + "'";
+                    options.seed = (juce::int64) number;
                     return {};
                 case allPresets: options.allPresets = true; return {};
                 case dry:        options.dry = true; return {};
@@ -298,6 +305,7 @@ Render options (demo, midi):
   --sample-rate HZ       default 44100
   --block-size SAMPLES   the processor's block size, default 512
   --bits 16|24|32f       16- or 24-bit integer or 32-bit float WAV, default 24
+  --seed N               seed the engine with N, so the same command renders the same samples
 
 Kit options (demo, midi, oneshots):
   --preset NAME          a preset as the preset bar names it, for example Factory/Jungle
@@ -313,7 +321,7 @@ One-shot options:
 
 Every demo or MIDI render plays on a fresh engine seeded from the clock, like a new plug-in
 instance: the noise in snares, claps and hats and any Living variation differ slightly from run
-to run. One-shots use the export's fixed seed and come out identical every time.
+to run, unless --seed fixes it. One-shots use the export's fixed seed and come out identical every time.
 Problems are reported in one line on stderr with a non-zero exit; no partial file is left.
 )";
     }

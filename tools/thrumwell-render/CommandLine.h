@@ -39,6 +39,7 @@ namespace render
         int blockSize = 512;
         SampleFormat format = SampleFormat::int24;
         std::optional<double> tailSeconds;
+        std::optional<juce::int64> seed;   // none: seeded from the clock, like a plug-in instance
         bool allPresets = false;
         bool dry = false;
         bool sfz = false;

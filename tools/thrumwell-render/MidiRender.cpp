@@ -81,6 +81,9 @@ namespace render
         RenderPlayHead playHead;
         playHead.sampleRate = sampleRate;
 
+        if (settings.seed.has_value())
+            processor.replaceEngine (processor.kit().makeEngine (*settings.seed));
+
         processor.setNonRealtime (true);
         processor.setPlayHead (&playHead);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -17,6 +17,7 @@ namespace render
         int blockSize = 512;
         std::optional<double> tailSeconds; // none: until the output has died away
         bool ownOutputs = false;           // every bus enabled and every own output switched on
+        std::optional<juce::int64> seed;   // none: keep the processor's clock-seeded engine
     };
 
     /** Receives each rendered block (all of the processor's output channels); returns false to

@@ -57,6 +57,7 @@ namespace render
             settings.sampleRate = options.sampleRate;
             settings.blockSize = options.blockSize;
             settings.tailSeconds = options.tailSeconds;
+            settings.seed = options.seed;
 
             // Every output stays a hidden temporary file until all renders have succeeded.
             std::unique_ptr<WavFileOutput> mix;
