@@ -4,6 +4,8 @@
 Every value is the correctly rounded double of an exact expression evaluated at 400 bits, so
 the tables can be regenerated and checked at any time."""
 
+import struct
+
 from mpmath import mp, mpf, log, exp, pi, ldexp, floor, nint
 
 mp.prec = 400
@@ -32,18 +34,28 @@ def table (name, rows):
 
 ln2 = log (2)
 
-# 2^(j/128) as a double and its rounding error.
-rows = []
+# 2^(j/128): its double's bits less j << 45 (adding n << 45 for n = 128 e + j then gives
+# 2^(n/128) rounded), and the rest of the exact value relative to the double.
+bits = []
+tails = []
 for j in range (128):
     t = mp.power (2, mpf (j) / 128)
     hi = rnd (t)
-    rows.append ((hi, t - hi))
-table ("exp2Table", rows)
+    b = struct.unpack ("<Q", struct.pack ("<d", float (hi)))[0]
+    bits.append ((b - (j << 45)) % (1 << 64))
+    tails.append ((t - hi) / hi)
+print ("const uint64_t exp2Bits[128] =\n{")
+for i in range (0, 128, 4):
+    print ("    " + ", ".join ("0x%016xull" % b for b in bits[i:i + 4]) + ",")
+print ("};\n")
+print ("const double exp2Tail[128] =\n{")
+for i in range (0, 128, 4):
+    print ("    " + ", ".join (hexd (v) for v in tails[i:i + 4]) + ",")
+print ("};\n")
 
 # log2 table: z in [0.70703125, 1.4140625) split in 128 intervals by the float bits; each
-# interval holds 1/c rounded to 28 bits (so z * invC is exact) and -log2 (invC).
+# interval holds 1/c rounded to 28 bits (so z * invC is exact) and -128 log2 (invC).
 off = 0x3f350000
-import struct
 def bitsToFloat (b):
     return mpf (struct.unpack ("<f", struct.pack ("<I", b))[0])
 rows = []
@@ -54,7 +66,7 @@ for i in range (128):
         invc = mpf (1)
     else:
         invc = rnd (2 / (lo + hi), 28)
-    rows.append ((invc, -log (invc, 2)))
+    rows.append ((invc, -128 * log (invc, 2)))
 table ("log2Table", rows)
 
 print ("// constants")
@@ -64,11 +76,13 @@ print ("128 / ln2:", hexd (128 / ln2))
 print ("log2 e:", hexd (1 / ln2))
 print ("2 log2 e:", hexd (2 / ln2))
 for k in range (1, 6):
-    print ("ln2^%d / %d!:" % (k, k), hexd (ln2 ** k / mp.factorial (k)))
+    print ("(ln2 / 128)^%d / %d!:" % (k, k), hexd ((ln2 / 128) ** k / mp.factorial (k)))
+print ("128 log2 e:", hexd (128 / ln2))
+print ("256 log2 e:", hexd (256 / ln2))
 for k in range (2, 7):
     print ("1 / %d!:" % k, hexd (1 / mp.factorial (k)))
 for k in range (1, 8):
-    print ("log2 coefficient %d:" % k, hexd ((-1) ** (k + 1) / (k * ln2)))
+    print ("128 log2 coefficient %d:" % k, hexd (128 * (-1) ** (k + 1) / (k * ln2)))
 for k in range (3, 16, 2):
     print ("sin (-1)^n / %d!:" % k, hexd ((-1) ** ((k - 1) // 2) / mp.factorial (k)))
 for k in range (2, 17, 2):
@@ -94,3 +108,15 @@ for k in range (7):
     v -= w
     words.append (w)
 print ("const uint32_t twoOverPiBits[7] = { " + ", ".join ("0x%08x" % w for w in words) + " };")
+
+# Near-minimax (Chebyshev) fits for sin and cos on |r| <= pi / 4, in s = r^2:
+# sin r = r (1 + s P (s)), cos r = 1 + s Q (s). Relative errors 2^-35.7 and 2^-42.
+from mpmath import chebyfit, sin, cos, sqrt
+top = (pi / 4) ** 2 * mpf ("1.002")
+def sinRest (s):
+    return mpf (-1) / 6 if s == 0 else (sin (sqrt (s)) / sqrt (s) - 1) / s
+def cosRest (s):
+    return mpf (-1) / 2 if s == 0 else (cos (sqrt (s)) - 1) / s
+for name, f, n in (("sin P", sinRest, 4), ("cos Q", cosRest, 5)):
+    c = chebyfit (f, [0, top], n)
+    print (name + ":", ", ".join (float (x).hex() for x in reversed (c)))

@@ -226,17 +226,18 @@ namespace
 
     float powOfMinusThreeQuarters (float x) { return detmath::pow (x, -0.75f); }
 
-    // FNV-1a over the result bits of 8192 evenly spaced arguments. A change here means a render
-    // made before it no longer reproduces bit for bit.
+    // FNV-1a over the result bits of 65536 evenly spaced arguments, enough to take in a few of
+    // the rare results that are not correctly rounded and so pin this implementation. A change
+    // here means a render made before it no longer reproduces bit for bit.
     const GoldenCase goldenCases[] = {
-        { "Sin", detmath::sin, -20.0f, 20.0f, 0x6c9e838904c87057ull },
-        { "SinOfLargeAngles", detmath::sin, 3.0e7f, 3.0e38f, 0x3049a9479bcb9c26ull },
-        { "Tan", detmath::tan, -1.5f, 1.5f, 0x71809b2ad21efcc9ull },
-        { "Tanh", detmath::tanh, -10.0f, 10.0f, 0x8708fb3fc9ecf38aull },
-        { "Exp2", detmath::exp2, -150.0f, 128.0f, 0x73f91fb0d5616f85ull },
-        { "Exp", detmath::exp, -104.0f, 89.0f, 0x655a3d1402ca0433ull },
-        { "PowOfTen", powOfTen, -40.0f, 38.0f, 0xf88b0fc454879db8ull },
-        { "PowOfBases", powOfMinusThreeQuarters, 0.0f, 1000.0f, 0x072b6d479a8a2d11ull },
+        { "Sin", detmath::sin, -20.0f, 20.0f, 0x977618ef2ce79129ull },
+        { "SinOfLargeAngles", detmath::sin, 3.0e7f, 3.0e38f, 0xb080a7fd5162254full },
+        { "Tan", detmath::tan, -1.5f, 1.5f, 0xb61ac7828907d6bfull },
+        { "Tanh", detmath::tanh, -10.0f, 10.0f, 0x2aba9684755af84bull },
+        { "Exp2", detmath::exp2, -150.0f, 128.0f, 0x7e9fa57f1795fc79ull },
+        { "Exp", detmath::exp, -104.0f, 89.0f, 0xccaa34b202d36167ull },
+        { "PowOfTen", powOfTen, -40.0f, 38.0f, 0xdc31eef07b8b30abull },
+        { "PowOfBases", powOfMinusThreeQuarters, 0.0f, 1000.0f, 0x626f87345f5e0723ull },
     };
 
     class DeterministicMathGolden : public ::testing::TestWithParam<GoldenCase> {};
@@ -246,7 +247,7 @@ TEST_P (DeterministicMathGolden, ReproducesTheRecordedBits)
 {
     const auto& c = GetParam();
     std::vector<float> results;
-    constexpr int count = 8192;
+    constexpr int count = 1 << 16;
     for (int i = 0; i < count; ++i)
         results.push_back (c.function (c.low + (c.high - c.low) * (float) ((double) i / (count - 1))));
 
@@ -270,5 +271,5 @@ TEST (DeterministicMathGolden, DoubleExpReproducesTheRecordedBits)
             hash *= 0x100000001b3ull;
         }
     }
-    EXPECT_EQ (hash, 0xd169ceb4b5587347ull) << std::hex << "0x" << hash << "ull";
+    EXPECT_EQ (hash, 0x42bf5fe646fdaa1dull) << std::hex << "0x" << hash << "ull";
 }
