@@ -155,20 +155,25 @@ namespace detmath
         /** Exact reduction of a finite float of any size, from the bits of 2 / pi. */
         ReducedAngle reduceLargeAngle (float x) noexcept;
 
-        /** Reduction by a three-part pi / 2 for finite |x| < 2^25 (every product exact or
-            rounded far below a float's precision); larger angles go to reduceLargeAngle. */
+        /** Reduction by parts of pi / 2 for finite |x| < 2^25: the first part has 28 bits, so n
+            times it is exact, and x minus that is exact too. Below 4096 one more part (81 bits
+            in all) leaves an error far below a float's precision; up to 2^25 a third part does.
+            Larger angles go to reduceLargeAngle. */
         inline ReducedAngle reduceAngle (float x) noexcept
         {
-            if (! ((bitsOf (x) & 0x7fffffffu) < 0x4c000000u)) // |x| < 2^25
+            const auto magnitudeBits = bitsOf (x) & 0x7fffffffu;
+            if (! (magnitudeBits < 0x4c000000u)) // |x| < 2^25
                 return reduceLargeAngle (x);
 
             const auto xd = (double) x;
             const auto shifted = xd * 0x1.45f306dc9c883p-1 + roundingShift;
             const auto n = shifted - roundingShift;
+            const auto quadrant = (unsigned) (bitsOf (shifted) & 3u);
             // Positive parts: x - n * part keeps the sign of a zero x.
-            const auto r = ((xd - n * 0x1.921fb54000000p+0) - n * 0x1.10b4610000000p-30)
-                           - n * 0x1.a62633145c06ep-58;
-            return { r, (unsigned) (bitsOf (shifted) & 3u) };
+            const auto r1 = xd - n * 0x1.921fb54000000p+0;
+            if (magnitudeBits < 0x45800000u) // |x| < 4096
+                return { r1 - n * 0x1.10b4611a62633p-30, quadrant };
+            return { (r1 - n * 0x1.10b4610000000p-30) - n * 0x1.a62633145c06ep-58, quadrant };
         }
     } // namespace detail
 
