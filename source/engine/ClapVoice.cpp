@@ -1,3 +1,4 @@
+#include "DeterministicMath.h"
 #include "ClapVoice.h"
 #include "Voice.h"
 
@@ -34,9 +35,9 @@ void setUpClap (Voice& voice, VoiceContext& context)
     clap.burstEnv = 0.0f;
     clap.tailEnv = 0.0f;
     clap.burstStep = dsp_rules::decayCoefficient (2.5f * gap / context.sampleRateF, context.sampleRate);
-    clap.tailStep = dsp_rules::decayCoefficient (p.clapDecay * 0.001f * std::exp2 (dEnv), context.sampleRate);
+    clap.tailStep = dsp_rules::decayCoefficient (p.clapDecay * 0.001f * detmath::exp2 (dEnv), context.sampleRate);
 
-    const auto centre = std::exp2 (0.5f * dTone + context.semitoneOffset / 12.0f) * p.clapTone;
+    const auto centre = detmath::exp2 (0.5f * dTone + context.semitoneOffset / 12.0f) * p.clapTone;
 
     const auto q = p.clapReso + 0.35f * dReso;
     const auto resonance = q < 0.0f ? 0.7f : 0.7f + 5.3f * std::min (q, 1.0f);

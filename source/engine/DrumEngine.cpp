@@ -1,3 +1,4 @@
+#include "DeterministicMath.h"
 #include "DrumEngine.h"
 #include "DspRules.h"
 
@@ -247,7 +248,7 @@ void DrumEngine::trigger (int sound, int /*variant*/, bool living, float velocit
     }
 
     const auto s = params.velocity;
-    const auto e = velocity >= 0.0f ? std::pow (std::min (velocity, 1.0f), 1.5f) : 0.0f;
+    const auto e = velocity >= 0.0f ? detmath::pow (std::min (velocity, 1.0f), 1.5f) : 0.0f;
     voice.level *= 1.0f - s + s * e;
 
     if (voice.send > sendThreshold)

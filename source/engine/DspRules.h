@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeterministicMath.h"
 #include <juce_core/juce_core.h>
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,13 @@ namespace dsp_rules
         in the given time. */
     inline float decayCoefficient (double seconds, double sampleRate) noexcept
     {
-        return (float) std::exp (-6.9 / (std::max (seconds, 0.0005) * sampleRate));
+        return (float) detmath::exp (-6.9 / (std::max (seconds, 0.0005) * sampleRate));
     }
 
     /** Gain of a level parameter in dB times the sound's fixed trim; exactly 0 at or below -100 dB. */
     inline float levelGain (float decibels, float trim) noexcept
     {
-        return decibels > -100.0f ? std::pow (10.0f, decibels / 20.0f) * trim : 0.0f;
+        return decibels > -100.0f ? detmath::pow (10.0f, decibels / 20.0f) * trim : 0.0f;
     }
 
     /** A white-noise sample in -1..1 from the engine's generator. */
@@ -41,7 +42,7 @@ namespace dsp_rules
             const auto fc = std::clamp (cutoff, 10.0f, nyquistLimit);
             SvfCoefficients c;
             c.k = damping;
-            const auto g = std::tan (juce::MathConstants<float>::pi * fc / (float) sampleRate);
+            const auto g = detmath::tan (juce::MathConstants<float>::pi * fc / (float) sampleRate);
             c.a1 = 1.0f / (1.0f + g * (g + damping));
             c.a2 = g * c.a1;
             c.a3 = g * c.a2;
@@ -80,6 +81,6 @@ namespace dsp_rules
 
     inline float sine (double phase) noexcept
     {
-        return std::sin (juce::MathConstants<float>::twoPi * (float) phase);
+        return detmath::sin (juce::MathConstants<float>::twoPi * (float) phase);
     }
 } // namespace dsp_rules

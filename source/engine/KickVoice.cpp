@@ -1,3 +1,4 @@
+#include "DeterministicMath.h"
 #include "KickVoice.h"
 #include "Voice.h"
 
@@ -31,16 +32,16 @@ void setUpKick (Voice& voice, VoiceContext& context)
     const auto dEnv = context.livingDeviation (p.kickLivEnv, 0.4f);
     const auto dClick = context.livingDeviation (p.kickLivClick, 1.0f);
 
-    k.phaseInc = std::pow (2.0f, (0.35f * dPitch + context.semitoneOffset) / 12.0f) * p.kickTune / sr;
+    k.phaseInc = detmath::pow (2.0f, (0.35f * dPitch + context.semitoneOffset) / 12.0f) * p.kickTune / sr;
 
     k.sweepDepth = (1.0f + 0.15f * dPitch) * p.kickPitch;
-    k.sweepSamples = std::max (1.0f, p.kickPitchTime * 0.001f * sr * std::pow (2.0f, 0.3f * dPitch));
+    k.sweepSamples = std::max (1.0f, p.kickPitchTime * 0.001f * sr * detmath::pow (2.0f, 0.3f * dPitch));
     k.sweepCurve = 1.0f + 9.0f * p.kickPitchCurve;
 
     k.attackSamples = (int) (p.kickAttack * 0.001f * sr);
     k.holdSamples = (int) (p.kickHold * 0.001f * sr);
 
-    const auto envScale = std::pow (2.0f, dEnv);
+    const auto envScale = detmath::pow (2.0f, dEnv);
     k.bodyStep = decayCoefficient (p.kickDecay * 0.001f * envScale, rate);
     k.subLevel = p.kickSub;
     k.subStep = decayCoefficient (p.kickSubLength * 0.001f * envScale, rate);
@@ -49,13 +50,13 @@ void setUpKick (Voice& voice, VoiceContext& context)
     k.punchStep = decayCoefficient (0.04, rate);
 
     k.driveGain = 0.2f + 7.8f * p.kickDrive;
-    k.driveNorm = 1.0f / std::tanh (k.driveGain);
+    k.driveNorm = 1.0f / detmath::tanh (k.driveGain);
 
     k.clickType = p.kickClickType;
     k.clickLevel = std::max (0.0f, (1.0f + 0.5f * dClick) * p.kickClick);
     k.clickStep = decayCoefficient (0.001f * p.kickClickLength, rate);
 
-    auto clickFrequency = std::pow (2.0f, 0.6f * dClick) * p.kickClickTone;
+    auto clickFrequency = detmath::pow (2.0f, 0.6f * dClick) * p.kickClickTone;
     clickFrequency = clickFrequency < 200.0f ? 200.0f : std::min (clickFrequency, 0.45f * sr);
     k.clickInc = clickFrequency / sr;
     k.pulseSamples = std::max (1, (int) (sr / clickFrequency * 0.5f));
@@ -85,8 +86,8 @@ void renderKick (Voice& voice, VoiceContext& context, const VoiceBuffers& buffer
 
         // Pitch sweep: starts sweepDepth semitones up and lands on the tuned note.
         // Past the sweep the factor is 2^0, exactly 1, so the power is skipped.
-        const auto m = n < k.sweepSamples ? std::pow (1.0f - (float) n / k.sweepSamples, k.sweepCurve) : 0.0f;
-        advancePhase (k.phase, m > 0.0f ? std::pow (2.0f, m * k.sweepDepth / 12.0f) * k.phaseInc : k.phaseInc);
+        const auto m = n < k.sweepSamples ? detmath::pow (1.0f - (float) n / k.sweepSamples, k.sweepCurve) : 0.0f;
+        advancePhase (k.phase, m > 0.0f ? detmath::pow (2.0f, m * k.sweepDepth / 12.0f) * k.phaseInc : k.phaseInc);
         const auto s = sine (k.phase);
 
         float body, sub;
@@ -110,7 +111,7 @@ void renderKick (Voice& voice, VoiceContext& context, const VoiceBuffers& buffer
         const auto punch = k.punchEnv;
         k.punchEnv *= k.punchStep;
 
-        const auto driven = std::tanh ((1.0f + k.punchAmount * punch) * body * s * k.driveGain) * k.driveNorm;
+        const auto driven = detmath::tanh ((1.0f + k.punchAmount * punch) * body * s * k.driveGain) * k.driveNorm;
 
         auto click = 0.0f;
 

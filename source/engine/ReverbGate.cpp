@@ -1,3 +1,4 @@
+#include "DeterministicMath.h"
 #include "ReverbGate.h"
 
 void ReverbGate::prepare (double newSampleRate, float reverbSize)
@@ -9,8 +10,8 @@ void ReverbGate::prepare (double newSampleRate, float reverbSize)
     setReverbParameters (reverbSize);
     reverb.setSampleRate (newSampleRate);
 
-    riseCoefficient = std::exp (-1.0f / (0.001f * sampleRate));
-    fallCoefficient = std::exp (-1.0f / (0.03f * sampleRate));
+    riseCoefficient = detmath::exp (-1.0f / (0.001f * sampleRate));
+    fallCoefficient = detmath::exp (-1.0f / (0.03f * sampleRate));
     reset();
 }
 

@@ -1,3 +1,4 @@
+#include "DeterministicMath.h"
 #include "SnareVoice.h"
 #include "Voice.h"
 
@@ -42,9 +43,9 @@ void setUpSnare (Voice& voice, VoiceContext& context)
     const auto dTone = context.livingDeviation (p.snareLivTone, 0.6f);
     const auto dEnv = context.livingDeviation (p.snareLivEnv, 0.4f);
 
-    const auto pitch = std::pow (2.0f, (dPitch + p.snareTune + context.semitoneOffset) / 12.0f);
-    const auto tone = std::pow (2.0f, 1.5f * p.snareTone + dTone);
-    const auto envScale = std::pow (2.0f, dEnv);
+    const auto pitch = detmath::pow (2.0f, (dPitch + p.snareTune + context.semitoneOffset) / 12.0f);
+    const auto tone = detmath::pow (2.0f, 1.5f * p.snareTone + dTone);
+    const auto envScale = detmath::pow (2.0f, dEnv);
 
     s.inc1 = type.osc1Hz * pitch / sr;
     s.inc2 = type.osc2Hz * pitch / sr;

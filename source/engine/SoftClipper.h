@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeterministicMath.h"
 #include <cmath>
 
 /** The master stage's soft clipper: unchanged up to 0.8, then a tanh knee that bends towards
@@ -15,7 +16,7 @@ inline float softClip (float y) noexcept
     if (magnitude <= threshold)
         return y;
 
-    auto shaped = threshold + knee * std::tanh ((magnitude - threshold) / knee);
+    auto shaped = threshold + knee * detmath::tanh ((magnitude - threshold) / knee);
     if (shaped > belowFullScale)
         shaped = belowFullScale;
 
