@@ -39,6 +39,7 @@ namespace
         double sampleRate = 48000.0;
         float decayMs = 0.0f;           // 0 keeps the default decay of the hat
         float reso = 0.2f, cutoff = 7000.0f, tone = 16000.0f, width = 0.4f;
+        float pitch = 0.0f, semitones = 0.0f;
         int numSamples = 48000;
         juce::uint64 expectedHash = 0;
         juce::int64 expectedSeed = 0;
@@ -68,15 +69,17 @@ namespace
         params.hatCutoff = c.cutoff;
         params.hatTone = c.tone;
         params.hatWidth = c.width;
+        params.hatPitch = c.pitch;
         if (c.decayMs > 0.0f)
             (c.openHat ? params.hatOpenDecay : params.hatClosedDecay) = c.decayMs;
 
         juce::Random random (4242);
-        VoiceContext context { params, random, c.sampleRate, (float) c.sampleRate, c.livingAmount, 0.0f };
+        VoiceContext context { params, random, c.sampleRate, (float) c.sampleRate, c.livingAmount, c.semitones };
         Voice voice;
         voice.sound = c.openHat ? 4 : 3;
         voice.active = true;
         setUpHat (voice, context, c.openHat);
+        context.semitoneOffset = 0.0f;
 
         Fingerprint fingerprint;
         const auto largest = (size_t) *std::max_element (c.chunks.begin(), c.chunks.end());
@@ -214,6 +217,28 @@ namespace
         c.width = 0.0f; c.fizz = 0.2f; c.metal = 0.0f; c.attackMs = 1.0f;
         c.chunks = { 7 };
         c.expectedHash = 0xe32a90f0fe98b464ull; c.expectedSeed = 30824185110796;
+        cases.push_back (c);
+
+        // Squares far above and below the usual range: steps on nearly every sample, and
+        // steps further apart than a whole render call.
+        c = make ("OpenFullMetalFourOctavesUp", true);
+        c.metal = 1.0f; c.fizz = 0.0f; c.pitch = 12.0f; c.semitones = 36.0f;
+        c.chunks = { 256, 3 };
+        c.numSamples = 20000;
+        c.expectedHash = 0xd93dad6f205e443ull; c.expectedSeed = 10010001206176;
+        cases.push_back (c);
+
+        c = make ("OpenFullMetalFourOctavesDown", true);
+        c.metal = 1.0f; c.fizz = 0.2f; c.pitch = -12.0f; c.semitones = -36.0f; c.livingAmount = 0.3f;
+        c.chunks = { 333, 256, 1 };
+        c.numSamples = 20000;
+        c.expectedHash = 0x72e5a48c769064f7ull; c.expectedSeed = 233787275106046;
+        cases.push_back (c);
+
+        c = make ("ClosedMetalAt96k", false);
+        c.metal = 0.8f; c.sampleRate = 96000.0; c.pitch = 5.0f;
+        c.chunks = { 192 };
+        c.expectedHash = 0x952985603ae1e300ull; c.expectedSeed = 219034519802004;
         cases.push_back (c);
 
         return cases;
