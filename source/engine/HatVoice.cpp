@@ -192,38 +192,14 @@ namespace
         return 1 + (int) std::min ((limit - phase) * stepsPerPhase, (double) blockLength);
     }
 
-    /** The six squares of one block, summed in oscillator order as a per-sample loop would.
-        The phases are stepped first, all six side by side; then each square is written as
-        plain +-1 over its runs away from the steps and computed in full only near them; then
-        the six are summed sample by sample. */
-    void sumSquares (HatState& hat, float* metalSum, int length) noexcept
+    /** The six squares of one block from their phases at each sample, summed in oscillator
+        order as a per-sample loop would. Each square is written as plain +-1 over its runs away
+        from the steps and computed in full only near them; then the six are summed sample by
+        sample. */
+    void sumSquares (const HatState& hat, const double (*phases)[blockLength], float* metalSum, int length) noexcept
     {
         constexpr int numOscillators = HatState::numOscillators;
-        double phases[numOscillators][blockLength];
         float squares[numOscillators][blockLength];
-
-        {
-            double p[numOscillators];
-            float increments[numOscillators];
-
-            for (int o = 0; o < numOscillators; ++o)
-            {
-                p[o] = hat.phases[o];
-                increments[o] = hat.increments[o];
-            }
-
-            for (int i = 0; i < length; ++i)
-            {
-                for (int o = 0; o < numOscillators; ++o)
-                {
-                    phases[o][i] = p[o];
-                    dsp_rules::advancePhase (p[o], increments[o]);
-                }
-            }
-
-            for (int o = 0; o < numOscillators; ++o)
-                hat.phases[o] = p[o];
-        }
 
         for (int o = 0; o < numOscillators; ++o)
         {
@@ -280,9 +256,20 @@ namespace
         // Envelopes, gains and the end test come first: none of them depends on a random number,
         // so the sample the voice ends on is known before anything is drawn, and exactly as many
         // numbers are drawn as a sample-by-sample loop would draw.
+        // The oscillator phases are stepped along, all six side by side.
         float amp[blockLength], gain[blockLength], toneEnv[blockLength], fizzEnv[blockLength], fizzRamp[blockLength];
+        double phases[HatState::numOscillators][blockLength];
         int length = numSamples;
         {
+            double phase[HatState::numOscillators];
+            float increments[HatState::numOscillators];
+
+            for (int o = 0; o < HatState::numOscillators; ++o)
+            {
+                phase[o] = hat.phases[o];
+                increments[o] = hat.increments[o];
+            }
+
             const auto attackBoost = 1.5f * std::max (hat.attackTone, 0.0f);
             const auto resoGain = hat.resoGain, level = voice.level, fadeStep = voice.fadeStep;
             const auto bodyStep = hat.bodyStep, attackToneStep = hat.attackToneStep, fizzStep = hat.fizzStep;
@@ -318,6 +305,12 @@ namespace
                 gain[i] = level * fadeGain;
                 fadeGain *= fadeStep;
 
+                for (int o = 0; o < HatState::numOscillators; ++o)
+                {
+                    phases[o][i] = phase[o];
+                    dsp_rules::advancePhase (phase[o], increments[o]);
+                }
+
                 const auto tailDone = n >= attackSamples && bodyEnv < silenceThreshold
                                       && fizzEnvelope * fizz < silenceThreshold;
 
@@ -333,16 +326,19 @@ namespace
             hat.attackToneEnv = attackToneEnv;
             hat.fizzEnv = fizzEnvelope;
             voice.fadeGain = fadeGain;
+
+            for (int o = 0; o < HatState::numOscillators; ++o)
+                hat.phases[o] = phase[o];
         }
 
         float metalSum[blockLength];
-        sumSquares (hat, metalSum, length);
+        sumSquares (hat, phases, metalSum, length);
 
         // The draws, in the order of a per-sample loop: mid noise, side noise, then with fizz the
         // hold value when due and the fizz noise. They go straight into the filter inputs: mid,
         // side and fizz noise in the first three lanes.
         alignas (16) float filterIn[blockLength][4];
-        float fizzSmooth[blockLength];
+        float fizzHeld[blockLength];
         {
             const auto metalGain = hat.metal * 0.3f, noiseGain = 1.0f - hat.metal;
             const auto sideGain = 1.0f - 0.6f * hat.metal;
@@ -352,7 +348,7 @@ namespace
             {
                 const auto period = hat.fizzPeriod;
                 auto untilHold = startAge % period;
-                auto held = hat.fizzHeld, smooth = hat.fizzSmooth;
+                auto held = hat.fizzHeld;
 
                 for (int i = 0; i < length; ++i)
                 {
@@ -376,8 +372,7 @@ namespace
                     if (++untilHold == period)
                         untilHold = 0;
 
-                    smooth += 0.25f * (held - smooth);
-                    fizzSmooth[i] = smooth;
+                    fizzHeld[i] = held;
                     filterIn[i][0] = metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed);
                     filterIn[i][1] = sideGain * DrawSequence::toNoise (sideSeed);
                     filterIn[i][2] = DrawSequence::toNoise (fizzSeed);
@@ -385,7 +380,6 @@ namespace
                 }
 
                 hat.fizzHeld = held;
-                hat.fizzSmooth = smooth;
             }
             else
             {
@@ -404,17 +398,23 @@ namespace
             context.random.setSeed ((juce::int64) seed);
         }
 
-        // The filter chains, in runs between coefficient refreshes. The mid and side high-passes
-        // and the fizz high-pass run side by side in the lanes of one filter, the mid and side
-        // low-passes in another; every lane does the scalar filter's arithmetic.
-        alignas (16) float lowOut[blockLength][4];
-        alignas (16) float highOut[blockLength][4];
+        // The filter chains, in runs between coefficient refreshes, and the output. The mid and
+        // side high-passes and the fizz high-pass run side by side in the lanes of one filter,
+        // the mid and side low-passes in another; every lane does the scalar filter's
+        // arithmetic. The filters' recurrences leave time for the output work in between.
         {
             const auto& fz = hat.fizzHighPass;
             auto hpIc1 = lanes (hat.midHighPass.ic1, hat.sideHighPass.ic1, hat.fizzState.ic1, 0.0f);
             auto hpIc2 = lanes (hat.midHighPass.ic2, hat.sideHighPass.ic2, hat.fizzState.ic2, 0.0f);
             auto lpIc1 = lanes (hat.midLowPass.ic1, hat.sideLowPass.ic1, 0.0f, 0.0f);
             auto lpIc2 = lanes (hat.midLowPass.ic2, hat.sideLowPass.ic2, 0.0f, 0.0f);
+            auto fizzSmooth = hat.fizzSmooth;
+
+            const auto width = voice.width, send = voice.send;
+            float* const left = buffers.left;
+            float* const right = buffers.right;
+            float* const sendLeft = buffers.sendLeft;
+            float* const sendRight = buffers.sendRight;
 
             for (int start = 0; start < length;)
             {
@@ -456,8 +456,22 @@ namespace
                     lpIc1 = 2.0f * bp2 - lpIc1;
                     lpIc2 = 2.0f * low - lpIc2;
 
-                    std::memcpy (lowOut[i], &low, sizeof (low));
-                    std::memcpy (highOut[i], &high, sizeof (high));
+                    auto fizzOut = 0.0f;
+
+                    if (hasFizz)
+                    {
+                        fizzSmooth += 0.25f * (fizzHeld[i] - fizzSmooth);
+                        fizzOut = high[2] * fizzSmooth * fizzEnv[i] * fizz * 0.9f * fizzRamp[i];
+                    }
+
+                    const auto midOut = (low[0] * amp[i] + fizzOut) * gain[i];
+                    const auto sideOut = low[1] * gain[i] * width * amp[i];
+                    const auto l = midOut + sideOut;
+                    const auto r = midOut - sideOut;
+                    left[i] += l;
+                    right[i] += r;
+                    sendLeft[i] += send * l;
+                    sendRight[i] += send * r;
                 }
 
                 start = end;
@@ -469,29 +483,9 @@ namespace
             hat.sideLowPass = { lpIc1[1], lpIc2[1] };
 
             if (hasFizz)
-                hat.fizzState = { hpIc1[2], hpIc2[2] };
-        }
-
-        // Output, send and the fade.
-        {
-            const auto width = voice.width, send = voice.send;
-            float* const left = buffers.left;
-            float* const right = buffers.right;
-            float* const sendLeft = buffers.sendLeft;
-            float* const sendRight = buffers.sendRight;
-
-            for (int i = 0; i < length; ++i)
             {
-                const auto fizzOut = hasFizz ? highOut[i][2] * fizzSmooth[i] * fizzEnv[i] * fizz * 0.9f * fizzRamp[i]
-                                             : 0.0f;
-                const auto midOut = (lowOut[i][0] * amp[i] + fizzOut) * gain[i];
-                const auto sideOut = lowOut[i][1] * gain[i] * width * amp[i];
-                const auto l = midOut + sideOut;
-                const auto r = midOut - sideOut;
-                left[i] += l;
-                right[i] += r;
-                sendLeft[i] += send * l;
-                sendRight[i] += send * r;
+                hat.fizzState = { hpIc1[2], hpIc2[2] };
+                hat.fizzSmooth = fizzSmooth;
             }
         }
 
