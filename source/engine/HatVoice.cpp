@@ -206,7 +206,7 @@ namespace
             const auto increment = hat.increments[o];
             const auto nearStep = (double) increment + plainGuard;
             const auto farEnd = 1.0 - (double) increment - plainGuard;
-            const auto stepsPerPhase = 1.0 / (double) increment;
+            const auto stepsPerPhase = increment > 0.0f ? 1.0 / (double) increment : 0.0;
             const auto* phase = phases[o];
             auto* square = squares[o];
 
@@ -255,8 +255,8 @@ namespace
 
         // Envelopes, gains and the end test come first: none of them depends on a random number,
         // so the sample the voice ends on is known before anything is drawn, and exactly as many
-        // numbers are drawn as a sample-by-sample loop would draw.
-        // The oscillator phases are stepped along, all six side by side.
+        // numbers are drawn as a sample-by-sample loop would draw. The six oscillator phases
+        // are stepped along side by side.
         float amp[blockLength], gain[blockLength], toneEnv[blockLength], fizzEnv[blockLength], fizzRamp[blockLength];
         double phases[HatState::numOscillators][blockLength];
         int length = numSamples;
