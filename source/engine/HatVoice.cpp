@@ -373,10 +373,10 @@ namespace
                         untilHold = 0;
 
                     fizzHeld[i] = held;
-                    filterIn[i][0] = metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed);
-                    filterIn[i][1] = sideGain * DrawSequence::toNoise (sideSeed);
-                    filterIn[i][2] = DrawSequence::toNoise (fizzSeed);
-                    filterIn[i][3] = 0.0f;
+                    const auto in = lanes (metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
+                                           sideGain * DrawSequence::toNoise (sideSeed),
+                                           DrawSequence::toNoise (fizzSeed), 0.0f);
+                    std::memcpy (filterIn[i], &in, sizeof (in));
                 }
 
                 hat.fizzHeld = held;
@@ -388,10 +388,9 @@ namespace
                     const auto midSeed = DrawSequence::ahead (seed, 1);
                     const auto sideSeed = DrawSequence::ahead (seed, 2);
                     seed = sideSeed;
-                    filterIn[i][0] = metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed);
-                    filterIn[i][1] = sideGain * DrawSequence::toNoise (sideSeed);
-                    filterIn[i][2] = 0.0f;
-                    filterIn[i][3] = 0.0f;
+                    const auto in = lanes (metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
+                                           sideGain * DrawSequence::toNoise (sideSeed), 0.0f, 0.0f);
+                    std::memcpy (filterIn[i], &in, sizeof (in));
                 }
             }
 
