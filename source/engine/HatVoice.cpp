@@ -394,7 +394,8 @@ namespace
                 }
             }
 
-            context.random.setSeed ((juce::int64) seed);
+            // Assigned rather than setSeed(), which would first look up JUCE's system generator.
+            context.random = juce::Random ((juce::int64) seed);
         }
 
         // The filter chains, in runs between coefficient refreshes, and the output. The mid and
