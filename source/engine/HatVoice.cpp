@@ -176,7 +176,9 @@ void setUpHat (Voice& voice, VoiceContext& context, bool openHat)
 
 namespace
 {
-    using Lanes = float __attribute__ ((vector_size (16)));   // four single-precision lanes
+    using Lanes = float __attribute__ ((vector_size (16)));          // four single-precision lanes
+    using PhasePair = double __attribute__ ((vector_size (16)));     // two oscillator phases
+    constexpr int numPhasePairs = HatState::numOscillators / 2;
 
     constexpr double plainGuard = 1.0e-6;   // far above the rounding of a phase to single precision
 
@@ -196,7 +198,7 @@ namespace
         order as a per-sample loop would. Each square is written as plain +-1 over its runs away
         from the steps and computed in full only near them; then the six are summed sample by
         sample. */
-    void sumSquares (const HatState& hat, const double (*phases)[blockLength], float* metalSum, int length) noexcept
+    void sumSquares (const HatState& hat, const double (*phases)[HatState::numOscillators], float* metalSum, int length) noexcept
     {
         constexpr int numOscillators = HatState::numOscillators;
         float squares[numOscillators][blockLength];
@@ -207,21 +209,21 @@ namespace
             const auto nearStep = (double) increment + plainGuard;
             const auto farEnd = 1.0 - (double) increment - plainGuard;
             const auto stepsPerPhase = increment > 0.0f ? 1.0 / (double) increment : 0.0;
-            const auto* phase = phases[o];
             auto* square = squares[o];
 
             for (int i = 0; i < length;)
             {
-                const auto plain = plainSamplesAhead (phase[i], nearStep, farEnd, stepsPerPhase);
+                const auto phase = phases[i][o];
+                const auto plain = plainSamplesAhead (phase, nearStep, farEnd, stepsPerPhase);
 
                 if (plain == 0)
                 {
-                    square[i] = bandLimitedSquare (phase[i], increment);
+                    square[i] = bandLimitedSquare (phase, increment);
                     ++i;
                     continue;
                 }
 
-                const auto value = phase[i] < 0.5 ? 1.0f : -1.0f;
+                const auto value = phase < 0.5 ? 1.0f : -1.0f;
                 const auto end = std::min (i + plain, length);
 
                 for (; i < end; ++i)
@@ -258,16 +260,16 @@ namespace
         // numbers are drawn as a sample-by-sample loop would draw. The six oscillator phases
         // are stepped along side by side.
         float amp[blockLength], gain[blockLength], toneEnv[blockLength], fizzEnv[blockLength], fizzRamp[blockLength];
-        double phases[HatState::numOscillators][blockLength];
+        alignas (16) double phases[blockLength][HatState::numOscillators];
         int length = numSamples;
         {
-            double phase[HatState::numOscillators];
-            float increments[HatState::numOscillators];
+            // Two phases per vector; each lane adds and wraps exactly as a single phase does.
+            PhasePair phase[numPhasePairs], increments[numPhasePairs];
 
-            for (int o = 0; o < HatState::numOscillators; ++o)
+            for (int pair = 0; pair < numPhasePairs; ++pair)
             {
-                phase[o] = hat.phases[o];
-                increments[o] = hat.increments[o];
+                phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
+                increments[pair] = PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
             }
 
             const auto attackBoost = 1.5f * std::max (hat.attackTone, 0.0f);
@@ -305,10 +307,11 @@ namespace
                 gain[i] = level * fadeGain;
                 fadeGain *= fadeStep;
 
-                for (int o = 0; o < HatState::numOscillators; ++o)
+                for (int pair = 0; pair < numPhasePairs; ++pair)
                 {
-                    phases[o][i] = phase[o];
-                    dsp_rules::advancePhase (phase[o], increments[o]);
+                    std::memcpy (&phases[i][2 * pair], &phase[pair], sizeof (PhasePair));
+                    phase[pair] += increments[pair];
+                    phase[pair] = phase[pair] >= 1.0 ? phase[pair] - 1.0 : phase[pair];
                 }
 
                 const auto tailDone = n >= attackSamples && bodyEnv < silenceThreshold
@@ -327,8 +330,11 @@ namespace
             hat.fizzEnv = fizzEnvelope;
             voice.fadeGain = fadeGain;
 
-            for (int o = 0; o < HatState::numOscillators; ++o)
-                hat.phases[o] = phase[o];
+            for (int pair = 0; pair < numPhasePairs; ++pair)
+            {
+                hat.phases[2 * pair] = phase[pair][0];
+                hat.phases[2 * pair + 1] = phase[pair][1];
+            }
         }
 
         float metalSum[blockLength];
