@@ -1,4 +1,5 @@
 #include "HatVoice.h"
+#include "DrawSequence.h"
 #include "Voice.h"
 
 #include <cstring>
@@ -13,51 +14,6 @@ namespace
 
     constexpr float oscillatorFrequencies[HatState::numOscillators] = { 205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f };
     constexpr double phaseOffsets[HatState::numOscillators] = { 0.0, 0.37, 0.74, 1.11, 1.48, 1.85 };
-
-    /** juce::Random's generator (48-bit linear congruential, nextFloat's mapping to 0..1) on a
-        local copy of the engine generator's seed. Several draws of one sample are computed
-        straight from the same seed with jump-ahead constants, so they need not wait for each
-        other; the seeds, and so the numbers, are exactly those of successive nextFloat() calls. */
-    namespace lcg
-    {
-        constexpr juce::uint64 multiplier = 0x5deece66dull, addend = 11, mask = 0xffffffffffffull;
-
-        /** Multiplier and addend of several steps at once. */
-        struct Jump
-        {
-            juce::uint64 multiplier, addend;
-        };
-
-        constexpr Jump jump (int steps) noexcept
-        {
-            Jump j { 1, 0 };
-
-            for (int i = 0; i < steps; ++i)
-                j = { (j.multiplier * lcg::multiplier) & mask, (j.addend * lcg::multiplier + lcg::addend) & mask };
-
-            return j;
-        }
-    }
-
-    struct DrawSequence
-    {
-        static constexpr lcg::Jump jumps[5] = { lcg::jump (0), lcg::jump (1), lcg::jump (2), lcg::jump (3), lcg::jump (4) };
-
-        static juce::uint64 ahead (juce::uint64 seed, int steps) noexcept
-        {
-            return (seed * jumps[steps].multiplier + jumps[steps].addend) & lcg::mask;
-        }
-
-        /** nextFloat() of the draw that leaves the generator at this seed. */
-        static float toFloat (juce::uint64 seed) noexcept
-        {
-            const auto result = static_cast<float> (static_cast<juce::uint32> (seed >> 16))
-                                / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
-            return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
-        }
-
-        static float toNoise (juce::uint64 seed) noexcept { return 2.0f * toFloat (seed) - 1.0f; }
-    };
 
     /** Two-sided polynomial band-limited step correction for a phase t with increment dt. */
     inline float polyBlep (float t, float dt) noexcept
