@@ -1,5 +1,8 @@
 #include "HatVoice.h"
+#include "DrawSequence.h"
 #include "Voice.h"
+
+#include <cstring>
 
 namespace
 {
@@ -7,6 +10,7 @@ namespace
     constexpr float silenceThreshold = 0.0001f;
     constexpr int refreshInterval = 8;
     constexpr float refreshFloor = 0.003f;
+    constexpr int blockLength = 128;   // samples per stage pass; the stage arrays live on the stack
 
     constexpr float oscillatorFrequencies[HatState::numOscillators] = { 205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f };
     constexpr double phaseOffsets[HatState::numOscillators] = { 0.0, 0.37, 0.74, 1.11, 1.48, 1.85 };
@@ -40,11 +44,11 @@ namespace
         return square + polyBlep ((float) phase, increment) - polyBlep ((float) halfWay, increment);
     }
 
-    /** Recomputes both filter pairs for the current attack-tone push. */
-    void refreshFilters (HatState& hat, double sampleRate) noexcept
+    /** Recomputes both filter pairs for the attack-tone push of the given envelope value. */
+    void refreshFilters (HatState& hat, float attackToneEnv, double sampleRate) noexcept
     {
         const auto nyquistLimit = (float) (0.45 * sampleRate);
-        const auto push = std::exp2 (1.5f * hat.attackTone * hat.attackToneEnv);
+        const auto push = std::exp2 (1.5f * hat.attackTone * attackToneEnv);
 
         auto highPassFrequency = hat.highPassCutoff * push;
         auto lowPassFrequency = hat.lowPassCutoff * push;
@@ -126,94 +130,339 @@ void setUpHat (Voice& voice, VoiceContext& context, bool openHat)
     voice.send = p.hatSpace;
 }
 
-void renderHat (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+namespace
 {
-    auto& hat = voice.hat;
-    auto& random = context.random;
+    using Lanes = float __attribute__ ((vector_size (16)));          // four single-precision lanes
+    using PhasePair = double __attribute__ ((vector_size (16)));     // two oscillator phases
+    constexpr int numPhasePairs = HatState::numOscillators / 2;
 
-    for (int i = 0; i < numSamples; ++i)
+    constexpr double plainGuard = 1.0e-6;   // far above the rounding of a phase to single precision
+
+    /** How many samples, from this one on, a square is certain to be exactly +-1: far enough
+        from its steps that both correction terms are zero. 0 when it is near a step now. The
+        estimate may be off by a rounding error, far inside the guard. */
+    inline int plainSamplesAhead (double phase, double nearStep, double farEnd, double stepsPerPhase) noexcept
     {
-        if (! voice.active)
-            return;
+        if (! (phase >= nearStep && phase <= farEnd && std::abs (phase - 0.5) >= nearStep))
+            return 0;
 
-        const auto n = voice.age++;
+        const auto limit = phase < 0.5 ? 0.5 - nearStep : farEnd;
+        return 1 + (int) std::min ((limit - phase) * stepsPerPhase, (double) blockLength);
+    }
 
-        // Coefficients follow the attack-tone envelope only while it still moves them.
-        if (n % refreshInterval == 0 && (n == 0 || hat.attackToneEnv > refreshFloor))
-            refreshFilters (hat, context.sampleRate);
+    /** The six squares of one block from their phases at each sample, summed in oscillator
+        order as a per-sample loop would. Each square is written as plain +-1 over its runs away
+        from the steps and computed in full only near them; then the six are summed sample by
+        sample. */
+    void sumSquares (const HatState& hat, const double (*phases)[HatState::numOscillators], float* metalSum, int length) noexcept
+    {
+        constexpr int numOscillators = HatState::numOscillators;
+        float squares[numOscillators][blockLength];
 
-        auto metalSum = 0.0f;
-
-        for (int o = 0; o < HatState::numOscillators; ++o)
+        for (int o = 0; o < numOscillators; ++o)
         {
-            metalSum += bandLimitedSquare (hat.phases[o], hat.increments[o]);
-            dsp_rules::advancePhase (hat.phases[o], hat.increments[o]);
-        }
+            const auto increment = hat.increments[o];
+            const auto nearStep = (double) increment + plainGuard;
+            const auto farEnd = 1.0 - (double) increment - plainGuard;
+            const auto stepsPerPhase = increment > 0.0f ? 1.0 / (double) increment : 0.0;
+            auto* square = squares[o];
 
-        const auto midNoise = dsp_rules::noise (random);
-        const auto sideNoise = dsp_rules::noise (random);
-        const auto mid = hat.metal * 0.3f * metalSum + (1.0f - hat.metal) * midNoise;
-        const auto side = (1.0f - 0.6f * hat.metal) * sideNoise;
-
-        const auto midFiltered = hat.midLowPass.process (hat.midHighPass.process (mid, hat.highPass).high, hat.lowPass).low;
-        const auto sideFiltered = hat.sideLowPass.process (hat.sideHighPass.process (side, hat.highPass).high, hat.lowPass).low;
-
-        float envelope, fizzRamp;
-
-        if (n < hat.attackSamples)
-        {
-            envelope = (float) n / (float) hat.attackSamples;
-            fizzRamp = envelope;
-        }
-        else
-        {
-            envelope = hat.bodyEnv;
-            hat.bodyEnv *= hat.bodyStep;
-            fizzRamp = 1.0f;
-        }
-
-        // Only a positive attack tone adds level; a negative one just lowers the cutoffs.
-        const auto attackLevel = std::max (hat.attackTone, 0.0f);
-        const auto attackEnv = hat.attackToneEnv;
-        hat.attackToneEnv *= hat.attackToneStep;
-
-        auto fizzOut = 0.0f;
-
-        if (hat.fizz > 0.0f)
-        {
-            if (n % hat.fizzPeriod == 0)
+            for (int i = 0; i < length;)
             {
-                const auto r = random.nextFloat();
-                hat.fizzHeld = 0.1f + 0.9f * r * r;
+                const auto phase = phases[i][o];
+                const auto plain = plainSamplesAhead (phase, nearStep, farEnd, stepsPerPhase);
+
+                if (plain == 0)
+                {
+                    square[i] = bandLimitedSquare (phase, increment);
+                    ++i;
+                    continue;
+                }
+
+                const auto value = phase < 0.5 ? 1.0f : -1.0f;
+                const auto end = std::min (i + plain, length);
+
+                for (; i < end; ++i)
+                    square[i] = value;
+            }
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            auto sum = 0.0f;
+
+            for (int o = 0; o < numOscillators; ++o)
+                sum += squares[o][i];
+
+            metalSum[i] = sum;
+        }
+    }
+
+    inline Lanes lanes (float a, float b, float c, float d) noexcept { return Lanes { a, b, c, d }; }
+
+    /** Renders at most blockLength samples in stages over stack arrays. Every value is computed
+        with the same operations in the same order as a plain per-sample loop would; only the
+        order in which independent work is done changes. */
+    void renderBlock (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+    {
+        auto& hat = voice.hat;
+        const auto startAge = voice.age;
+        const auto fizz = hat.fizz;
+        const auto hasFizz = fizz > 0.0f;
+        const auto attackSamples = hat.attackSamples;
+
+        // Envelopes, gains and the end test come first: none of them depends on a random number,
+        // so the sample the voice ends on is known before anything is drawn, and exactly as many
+        // numbers are drawn as a sample-by-sample loop would draw. The six oscillator phases
+        // are stepped along side by side.
+        float amp[blockLength], gain[blockLength], toneEnv[blockLength], fizzEnv[blockLength], fizzRamp[blockLength];
+        alignas (16) double phases[blockLength][HatState::numOscillators];
+        int length = numSamples;
+        {
+            // Two phases per vector; each lane adds and wraps exactly as a single phase does.
+            PhasePair phase[numPhasePairs], increments[numPhasePairs];
+
+            for (int pair = 0; pair < numPhasePairs; ++pair)
+            {
+                phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
+                increments[pair] = PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
             }
 
-            hat.fizzSmooth += 0.25f * (hat.fizzHeld - hat.fizzSmooth);
-            const auto fizzNoise = dsp_rules::noise (random);
-            fizzOut = hat.fizzState.process (fizzNoise, hat.fizzHighPass).high
-                      * hat.fizzSmooth * hat.fizzEnv * hat.fizz * 0.9f * fizzRamp;
-            hat.fizzEnv *= hat.fizzStep;
+            const auto attackBoost = 1.5f * std::max (hat.attackTone, 0.0f);
+            const auto resoGain = hat.resoGain, level = voice.level, fadeStep = voice.fadeStep;
+            const auto bodyStep = hat.bodyStep, attackToneStep = hat.attackToneStep, fizzStep = hat.fizzStep;
+            auto bodyEnv = hat.bodyEnv, attackToneEnv = hat.attackToneEnv, fizzEnvelope = hat.fizzEnv;
+            auto fadeGain = voice.fadeGain;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto n = startAge + i;
+                float envelope, ramp;
+
+                if (n < attackSamples)
+                {
+                    envelope = (float) n / (float) attackSamples;
+                    ramp = envelope;
+                }
+                else
+                {
+                    envelope = bodyEnv;
+                    bodyEnv *= bodyStep;
+                    ramp = 1.0f;
+                }
+
+                toneEnv[i] = attackToneEnv;
+                attackToneEnv *= attackToneStep;
+                fizzRamp[i] = ramp;
+                fizzEnv[i] = fizzEnvelope;
+
+                if (hasFizz)
+                    fizzEnvelope *= fizzStep;
+
+                amp[i] = envelope * (1.0f + attackBoost * toneEnv[i]) * resoGain;
+                gain[i] = level * fadeGain;
+                fadeGain *= fadeStep;
+
+                for (int pair = 0; pair < numPhasePairs; ++pair)
+                {
+                    std::memcpy (&phases[i][2 * pair], &phase[pair], sizeof (PhasePair));
+                    phase[pair] += increments[pair];
+                    phase[pair] = phase[pair] >= 1.0 ? phase[pair] - 1.0 : phase[pair];
+                }
+
+                const auto tailDone = n >= attackSamples && bodyEnv < silenceThreshold
+                                      && fizzEnvelope * fizz < silenceThreshold;
+
+                if (fadeGain < silenceThreshold || tailDone)
+                {
+                    length = i + 1;
+                    voice.active = false;
+                    break;
+                }
+            }
+
+            hat.bodyEnv = bodyEnv;
+            hat.attackToneEnv = attackToneEnv;
+            hat.fizzEnv = fizzEnvelope;
+            voice.fadeGain = fadeGain;
+
+            for (int pair = 0; pair < numPhasePairs; ++pair)
+            {
+                hat.phases[2 * pair] = phase[pair][0];
+                hat.phases[2 * pair + 1] = phase[pair][1];
+            }
         }
 
-        const auto amp = envelope * (1.0f + 1.5f * attackLevel * attackEnv) * hat.resoGain;
-        const auto gain = voice.level * voice.fadeGain;
+        float metalSum[blockLength];
+        sumSquares (hat, phases, metalSum, length);
 
-        const auto midOut = (midFiltered * amp + fizzOut) * gain;
-        const auto sideOut = sideFiltered * gain * voice.width * amp;
+        // The draws, in the order of a per-sample loop: mid noise, side noise, then with fizz the
+        // hold value when due and the fizz noise. They go straight into the filter inputs: mid,
+        // side and fizz noise in the first three lanes.
+        alignas (16) float filterIn[blockLength][4];
+        float fizzHeld[blockLength];
+        {
+            const auto metalGain = hat.metal * 0.3f, noiseGain = 1.0f - hat.metal;
+            const auto sideGain = 1.0f - 0.6f * hat.metal;
+            auto seed = (juce::uint64) context.random.getSeed();
 
-        const auto left = midOut + sideOut;
-        const auto right = midOut - sideOut;
-        buffers.left[i] += left;
-        buffers.right[i] += right;
-        buffers.sendLeft[i] += voice.send * left;
-        buffers.sendRight[i] += voice.send * right;
+            if (hasFizz)
+            {
+                const auto period = hat.fizzPeriod;
+                auto untilHold = startAge % period;
+                auto held = hat.fizzHeld;
 
-        voice.fadeGain *= voice.fadeStep;
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto midSeed = DrawSequence::ahead (seed, 1);
+                    const auto sideSeed = DrawSequence::ahead (seed, 2);
+                    juce::uint64 fizzSeed;
 
-        const auto tailDone = n >= hat.attackSamples
-                              && hat.bodyEnv < silenceThreshold
-                              && hat.fizzEnv * hat.fizz < silenceThreshold;
+                    if (untilHold == 0)
+                    {
+                        const auto r = DrawSequence::toFloat (DrawSequence::ahead (seed, 3));
+                        held = 0.1f + 0.9f * r * r;
+                        fizzSeed = DrawSequence::ahead (seed, 4);
+                    }
+                    else
+                    {
+                        fizzSeed = DrawSequence::ahead (seed, 3);
+                    }
 
-        if (voice.fadeGain < silenceThreshold || tailDone)
-            voice.active = false;
+                    seed = fizzSeed;
+
+                    if (++untilHold == period)
+                        untilHold = 0;
+
+                    fizzHeld[i] = held;
+                    const auto in = lanes (metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
+                                           sideGain * DrawSequence::toNoise (sideSeed),
+                                           DrawSequence::toNoise (fizzSeed), 0.0f);
+                    std::memcpy (filterIn[i], &in, sizeof (in));
+                }
+
+                hat.fizzHeld = held;
+            }
+            else
+            {
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto midSeed = DrawSequence::ahead (seed, 1);
+                    const auto sideSeed = DrawSequence::ahead (seed, 2);
+                    seed = sideSeed;
+                    const auto in = lanes (metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
+                                           sideGain * DrawSequence::toNoise (sideSeed), 0.0f, 0.0f);
+                    std::memcpy (filterIn[i], &in, sizeof (in));
+                }
+            }
+
+            // Assigned rather than setSeed(), which would first look up JUCE's system generator.
+            context.random = juce::Random ((juce::int64) seed);
+        }
+
+        // The filter chains, in runs between coefficient refreshes, and the output. The mid and
+        // side high-passes and the fizz high-pass run side by side in the lanes of one filter,
+        // the mid and side low-passes in another; every lane does the scalar filter's
+        // arithmetic. The filters' recurrences leave time for the output work in between.
+        {
+            const auto& fz = hat.fizzHighPass;
+            auto hpIc1 = lanes (hat.midHighPass.ic1, hat.sideHighPass.ic1, hat.fizzState.ic1, 0.0f);
+            auto hpIc2 = lanes (hat.midHighPass.ic2, hat.sideHighPass.ic2, hat.fizzState.ic2, 0.0f);
+            auto lpIc1 = lanes (hat.midLowPass.ic1, hat.sideLowPass.ic1, 0.0f, 0.0f);
+            auto lpIc2 = lanes (hat.midLowPass.ic2, hat.sideLowPass.ic2, 0.0f, 0.0f);
+            auto fizzSmooth = hat.fizzSmooth;
+
+            const auto width = voice.width, send = voice.send;
+            float* const left = buffers.left;
+            float* const right = buffers.right;
+            float* const sendLeft = buffers.sendLeft;
+            float* const sendRight = buffers.sendRight;
+
+            for (int start = 0; start < length;)
+            {
+                // Coefficients follow the attack-tone envelope only while it still moves them.
+                const auto n = startAge + start;
+
+                if (n % refreshInterval == 0 && (n == 0 || toneEnv[start] > refreshFloor))
+                    refreshFilters (hat, toneEnv[start], context.sampleRate);
+
+                auto end = start + refreshInterval - n % refreshInterval;
+
+                while (end < length && ! (toneEnv[end] > refreshFloor))
+                    end += refreshInterval;
+
+                end = std::min (end, length);
+
+                const auto& hp = hat.highPass;
+                const auto& lp = hat.lowPass;
+                const auto hpK = lanes (hp.k, hp.k, fz.k, 0.0f), hpA1 = lanes (hp.a1, hp.a1, fz.a1, 0.0f);
+                const auto hpA2 = lanes (hp.a2, hp.a2, fz.a2, 0.0f), hpA3 = lanes (hp.a3, hp.a3, fz.a3, 0.0f);
+                const auto lpA1 = lanes (lp.a1, lp.a1, 0.0f, 0.0f), lpA2 = lanes (lp.a2, lp.a2, 0.0f, 0.0f);
+                const auto lpA3 = lanes (lp.a3, lp.a3, 0.0f, 0.0f);
+
+                for (int i = start; i < end; ++i)
+                {
+                    Lanes x;
+                    std::memcpy (&x, filterIn[i], sizeof (x));
+
+                    const auto t = x - hpIc2;
+                    const auto bp = hpA1 * hpIc1 + hpA2 * t;
+                    const auto lowOfHigh = hpIc2 + hpA2 * hpIc1 + hpA3 * t;
+                    hpIc1 = 2.0f * bp - hpIc1;
+                    hpIc2 = 2.0f * lowOfHigh - hpIc2;
+                    const auto high = x - hpK * bp - lowOfHigh;
+
+                    const auto t2 = high - lpIc2;
+                    const auto bp2 = lpA1 * lpIc1 + lpA2 * t2;
+                    const auto low = lpIc2 + lpA2 * lpIc1 + lpA3 * t2;
+                    lpIc1 = 2.0f * bp2 - lpIc1;
+                    lpIc2 = 2.0f * low - lpIc2;
+
+                    auto fizzOut = 0.0f;
+
+                    if (hasFizz)
+                    {
+                        fizzSmooth += 0.25f * (fizzHeld[i] - fizzSmooth);
+                        fizzOut = high[2] * fizzSmooth * fizzEnv[i] * fizz * 0.9f * fizzRamp[i];
+                    }
+
+                    const auto midOut = (low[0] * amp[i] + fizzOut) * gain[i];
+                    const auto sideOut = low[1] * gain[i] * width * amp[i];
+                    const auto l = midOut + sideOut;
+                    const auto r = midOut - sideOut;
+                    left[i] += l;
+                    right[i] += r;
+                    sendLeft[i] += send * l;
+                    sendRight[i] += send * r;
+                }
+
+                start = end;
+            }
+
+            hat.midHighPass = { hpIc1[0], hpIc2[0] };
+            hat.sideHighPass = { hpIc1[1], hpIc2[1] };
+            hat.midLowPass = { lpIc1[0], lpIc2[0] };
+            hat.sideLowPass = { lpIc1[1], lpIc2[1] };
+
+            if (hasFizz)
+            {
+                hat.fizzState = { hpIc1[2], hpIc2[2] };
+                hat.fizzSmooth = fizzSmooth;
+            }
+        }
+
+        voice.age = startAge + length;
+    }
+}
+
+void renderHat (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+{
+    for (int done = 0; done < numSamples && voice.active;)
+    {
+        const auto length = std::min (blockLength, numSamples - done);
+        renderBlock (voice, context,
+                     { buffers.left + done, buffers.right + done, buffers.sendLeft + done, buffers.sendRight + done },
+                     length);
+        done += length;
     }
 }

@@ -1,0 +1,297 @@
+// Pins the hat's exact output: every case renders a hit to a fingerprint of the raw sample bits
+// and the generator state afterwards. The figures were recorded from the straightforward
+// per-sample routine; any faster rendering must reproduce them bit for bit, draw for draw.
+
+#include "EngineTestSupport.h"
+#include "engine/Voice.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace
+{
+    /** FNV-1a over raw bytes, 64 bits. */
+    struct Fingerprint
+    {
+        juce::uint64 value = 0xcbf29ce484222325ull;
+
+        void add (const void* data, size_t size)
+        {
+            const auto* bytes = static_cast<const unsigned char*> (data);
+            for (size_t i = 0; i < size; ++i)
+                value = (value ^ bytes[i]) * 0x100000001b3ull;
+        }
+
+        void add (const std::vector<float>& samples) { add (samples.data(), samples.size() * sizeof (float)); }
+
+        template <typename T>
+        void addValue (T x) { add (&x, sizeof (x)); }
+    };
+
+    struct HashCase
+    {
+        const char* label;
+        bool openHat = false;
+        float metal = 0.6f, fizz = 0.2f, attackMs = 0.3f, attackTone = 0.2f;
+        std::vector<int> chunks { 64 };
+        float livingAmount = 0.0f;
+        int chokeAfter = -1;            // samples after which a choke fade starts; -1 for none
+        double sampleRate = 48000.0;
+        float decayMs = 0.0f;           // 0 keeps the default decay of the hat
+        float reso = 0.2f, cutoff = 7000.0f, tone = 16000.0f, width = 0.4f;
+        float pitch = 0.0f, semitones = 0.0f;
+        int numSamples = 48000;
+        juce::uint64 expectedHash = 0;
+        juce::int64 expectedSeed = 0;
+    };
+
+    struct HashResult
+    {
+        juce::uint64 hash = 0;
+        juce::int64 seed = 0;
+        int endAge = 0;
+        bool ended = false;
+    };
+
+    /** Renders one hit in chunks into buffers that already hold a pattern, so that samples
+        added after the voice ended would show. */
+    HashResult renderCase (const HashCase& c)
+    {
+        KitParams params;
+        const auto living = c.livingAmount > 0.0f;
+        params.hatLivFilter = params.hatLivReso = params.hatLivPitch = params.hatLivEnv = living;
+        params.openHatLivFilter = params.openHatLivReso = params.openHatLivPitch = params.openHatLivEnv = living;
+        params.hatMetal = c.metal;
+        params.hatFizz = c.fizz;
+        params.hatAttack = c.attackMs;
+        params.hatAttackTone = c.attackTone;
+        params.hatReso = c.reso;
+        params.hatCutoff = c.cutoff;
+        params.hatTone = c.tone;
+        params.hatWidth = c.width;
+        params.hatPitch = c.pitch;
+        if (c.decayMs > 0.0f)
+            (c.openHat ? params.hatOpenDecay : params.hatClosedDecay) = c.decayMs;
+
+        juce::Random random (4242);
+        VoiceContext context { params, random, c.sampleRate, (float) c.sampleRate, c.livingAmount, c.semitones };
+        Voice voice;
+        voice.sound = c.openHat ? 4 : 3;
+        voice.active = true;
+        setUpHat (voice, context, c.openHat);
+        context.semitoneOffset = 0.0f;
+
+        Fingerprint fingerprint;
+        const auto largest = (size_t) *std::max_element (c.chunks.begin(), c.chunks.end());
+        std::vector<float> buffers[4];
+        for (auto& b : buffers)
+            b.resize (largest);
+
+        int rendered = 0;
+        bool choked = false;
+
+        for (size_t chunk = 0; rendered < c.numSamples; ++chunk)
+        {
+            const auto n = std::min (c.chunks[chunk % c.chunks.size()], c.numSamples - rendered);
+
+            for (size_t ch = 0; ch < 4; ++ch)
+                for (size_t i = 0; i < largest; ++i)
+                    buffers[ch][i] = 0.001f * (float) ((i + ch) % 7);
+
+            renderHat (voice, context, { buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data() }, n);
+
+            for (auto& b : buffers)
+                fingerprint.add (b.data(), (size_t) n * sizeof (float));
+
+            rendered += n;
+
+            if (c.chokeAfter >= 0 && rendered >= c.chokeAfter && ! choked)
+            {
+                voice.fadeStep = dsp_rules::decayCoefficient (0.008, c.sampleRate);
+                choked = true;
+            }
+        }
+
+        HashResult result;
+        result.ended = ! voice.active;
+        result.endAge = voice.age;
+        fingerprint.addValue (result.endAge);
+        fingerprint.addValue (result.ended);
+        result.hash = fingerprint.value;
+        result.seed = random.getSeed();
+        return result;
+    }
+
+    void PrintTo (const HashCase& c, std::ostream* os) { *os << c.label; }
+
+    HashCase make (const char* label, bool openHat)
+    {
+        HashCase c;
+        c.label = label;
+        c.openHat = openHat;
+        return c;
+    }
+
+    std::vector<HashCase> hashCases()
+    {
+        std::vector<HashCase> cases;
+
+        auto c = make ("ClosedDefaults", false);
+        c.expectedHash = 0x985d2a0f06485164ull; c.expectedSeed = 112571790867641;
+        cases.push_back (c);
+
+        c = make ("OpenDefaultsInFullChunks", true);
+        c.chunks = { 256 };
+        c.expectedHash = 0xeddd7f6a55253bf3ull; c.expectedSeed = 30824185110796;
+        cases.push_back (c);
+
+        c = make ("ClosedPlainNoiseOneSampleAtATime", false);
+        c.metal = 0.0f; c.fizz = 0.0f; c.attackMs = 0.0f; c.attackTone = 0.0f;
+        c.chunks = { 1 };
+        c.expectedHash = 0x2ad2520c1e12f46bull; c.expectedSeed = 167589307860130;
+        cases.push_back (c);
+
+        c = make ("OpenFullMetalFullFizzLongDecay", true);
+        c.metal = 1.0f; c.fizz = 1.0f; c.attackMs = 5.0f; c.attackTone = 1.0f;
+        c.decayMs = 2000.0f; c.numSamples = 30000;
+        c.chunks = { 333 };
+        c.expectedHash = 0xfff0915f02539efdull; c.expectedSeed = 267228019600253;
+        cases.push_back (c);
+
+        c = make ("OpenNegativeAttackTone", true);
+        c.attackMs = 0.0f; c.attackTone = -1.0f;
+        c.chunks = { 333 };
+        c.expectedHash = 0x2742362429cb82a7ull; c.expectedSeed = 30824185110796;
+        cases.push_back (c);
+
+        c = make ("ClosedFullFizzSlowAttackNoTone", false);
+        c.metal = 1.0f; c.fizz = 1.0f; c.attackMs = 5.0f; c.attackTone = 0.0f;
+        c.chunks = { 1, 7, 256, 333, 100 };
+        c.expectedHash = 0x9f8d429ba1fec5c4ull; c.expectedSeed = 264517500463542;
+        cases.push_back (c);
+
+        c = make ("OpenChokedMidRender", true);
+        c.fizz = 1.0f; c.decayMs = 2000.0f; c.chokeAfter = 1000;
+        c.chunks = { 100 };
+        c.expectedHash = 0x1ecdddb0be381fa5ull; c.expectedSeed = 114971560407730;
+        cases.push_back (c);
+
+        c = make ("ClosedChokedDuringTheAttack", false);
+        c.metal = 0.0f; c.fizz = 0.2f; c.attackMs = 20.0f; c.chokeAfter = 300;
+        c.chunks = { 50, 333 };
+        c.expectedHash = 0xf4ac929f86db3b9ull; c.expectedSeed = 152902922919128;
+        cases.push_back (c);
+
+        c = make ("OpenLivingFull", true);
+        c.livingAmount = 1.0f;
+        c.chunks = { 37, 1, 64, 13, 255 };
+        c.expectedHash = 0x46cdc3c4707f403cull; c.expectedSeed = 144389904637660;
+        cases.push_back (c);
+
+        c = make ("ClosedLivingWithFullFizz", false);
+        c.livingAmount = 0.5f; c.fizz = 1.0f; c.attackTone = -0.5f;
+        c.chunks = { 333 };
+        c.expectedHash = 0x44e5db5ed57f9468ull; c.expectedSeed = 259381922950586;
+        cases.push_back (c);
+
+        c = make ("ClosedAt44100", false);
+        c.sampleRate = 44100.0;
+        c.chunks = { 256, 333 };
+        c.expectedHash = 0xb3aed7eeabbcbc70ull; c.expectedSeed = 161066553397400;
+        cases.push_back (c);
+
+        c = make ("ClosedEndsJustAfterTheAttack", false);
+        c.fizz = 0.0f; c.attackMs = 5.0f; c.decayMs = 5.0f;
+        c.chunks = { 96 };
+        c.expectedHash = 0x6ef6b140f1b0005ull; c.expectedSeed = 161114022807418;
+        cases.push_back (c);
+
+        c = make ("OpenResonantNarrowBandWide", true);
+        c.reso = 1.0f; c.cutoff = 300.0f; c.tone = 2000.0f; c.attackTone = 1.0f; c.width = 1.0f;
+        c.fizz = 0.0f; c.metal = 0.6f;
+        c.chunks = { 333 };
+        c.expectedHash = 0xba88cdc766f9155aull; c.expectedSeed = 157102883502712;
+        cases.push_back (c);
+
+        c = make ("OpenMonoFizzOnlyTail", true);
+        c.width = 0.0f; c.fizz = 0.2f; c.metal = 0.0f; c.attackMs = 1.0f;
+        c.chunks = { 7 };
+        c.expectedHash = 0xe32a90f0fe98b464ull; c.expectedSeed = 30824185110796;
+        cases.push_back (c);
+
+        // Squares far above and below the usual range: steps on nearly every sample, and
+        // steps further apart than a whole render call.
+        c = make ("OpenFullMetalFourOctavesUp", true);
+        c.metal = 1.0f; c.fizz = 0.0f; c.pitch = 12.0f; c.semitones = 36.0f;
+        c.chunks = { 256, 3 };
+        c.numSamples = 20000;
+        c.expectedHash = 0xd93dad6f205e443ull; c.expectedSeed = 10010001206176;
+        cases.push_back (c);
+
+        c = make ("OpenFullMetalFourOctavesDown", true);
+        c.metal = 1.0f; c.fizz = 0.2f; c.pitch = -12.0f; c.semitones = -36.0f; c.livingAmount = 0.3f;
+        c.chunks = { 333, 256, 1 };
+        c.numSamples = 20000;
+        c.expectedHash = 0x72e5a48c769064f7ull; c.expectedSeed = 233787275106046;
+        cases.push_back (c);
+
+        c = make ("ClosedMetalAt96k", false);
+        c.metal = 0.8f; c.sampleRate = 96000.0; c.pitch = 5.0f;
+        c.chunks = { 192 };
+        c.expectedHash = 0x952985603ae1e300ull; c.expectedSeed = 219034519802004;
+        cases.push_back (c);
+
+        return cases;
+    }
+}
+
+class HatRenderHash : public testing::TestWithParam<HashCase> {};
+
+TEST_P (HatRenderHash, MatchesTheRecordedSamplesAndDraws)
+{
+    const auto& c = GetParam();
+    const auto result = renderCase (c);
+
+    EXPECT_EQ (result.hash, c.expectedHash) << "hash 0x" << std::hex << result.hash << "ull";
+    EXPECT_EQ (result.seed, c.expectedSeed) << "seed " << result.seed << " (ended " << result.ended
+                                           << " at age " << result.endAge << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, HatRenderHash, testing::ValuesIn (hashCases()),
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+//==============================================================================
+// Hats sharing the engine's generator: a choke and voices ending mid-chunk between other
+// voices, so a single extra or missing draw changes everything after it.
+TEST (HatRenderHash, EngineWithOverlappingHatsMatchesTheRecording)
+{
+    engine_test::ParameterTree tree;
+    tree.set ("hatFizz", 100.0f);
+    tree.set ("hatOpenDecay", 300.0f);
+    tree.set ("hatClosedDecay", 40.0f);
+    tree.set ("hatSpace", 50.0f);
+    tree.set ("hatChoke", 0.0f);
+
+    DrumEngine engine (24301);
+    engine.updateParameters (tree.state());
+
+    engine.trigger (4, 0, true, 1.0f, 0.0f);
+    engine.trigger (3, 0, true, 0.8f, 0.0f);
+    auto recording = engine_test::render (engine, 3000, { 333 });
+    engine.trigger (3, 0, true, 0.6f, 2.0f);
+    engine.trigger (4, 0, true, 0.9f, -3.0f);
+    engine_test::renderInto (engine, recording, 5000, { 97 });
+
+    tree.set ("hatChoke", 1.0f);
+    engine.updateParameters (tree.state());
+    engine.trigger (3, 0, true, 1.0f, 0.0f);
+    engine_test::renderInto (engine, recording, 20000, { 256, 1, 64 });
+
+    Fingerprint fingerprint;
+    fingerprint.add (recording.left);
+    fingerprint.add (recording.right);
+    fingerprint.add (recording.reverbLeft);
+    fingerprint.add (recording.reverbRight);
+
+    EXPECT_EQ (fingerprint.value, 0xf3ad6bb801f7ba06ull) << "hash 0x" << std::hex << fingerprint.value << "ull";
+}
