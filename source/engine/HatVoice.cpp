@@ -1,3 +1,4 @@
+#include "DeterministicMath.h"
 #include "HatVoice.h"
 #include "DrawSequence.h"
 #include "Voice.h"
@@ -48,7 +49,7 @@ namespace
     void refreshFilters (HatState& hat, float attackToneEnv, double sampleRate) noexcept
     {
         const auto nyquistLimit = (float) (0.45 * sampleRate);
-        const auto push = std::exp2 (1.5f * hat.attackTone * attackToneEnv);
+        const auto push = detmath::exp2 (1.5f * hat.attackTone * attackToneEnv);
 
         auto highPassFrequency = hat.highPassCutoff * push;
         auto lowPassFrequency = hat.lowPassCutoff * push;
@@ -79,7 +80,7 @@ void setUpHat (Voice& voice, VoiceContext& context, bool openHat)
     const auto dPitch = context.livingDeviation (openHat ? p.openHatLivPitch : p.hatLivPitch, 1.0f);
     const auto dEnv = context.livingDeviation (openHat ? p.openHatLivEnv : p.hatLivEnv, 0.6f);
 
-    const auto pitchFactor = std::exp2 ((1.5f * dPitch + p.hatPitch + context.semitoneOffset) / 12.0f);
+    const auto pitchFactor = detmath::exp2 ((1.5f * dPitch + p.hatPitch + context.semitoneOffset) / 12.0f);
 
     // The start phases are drawn on every hit, even with Living off, so that the draw count
     // never depends on the Living amount.
@@ -95,7 +96,7 @@ void setUpHat (Voice& voice, VoiceContext& context, bool openHat)
     hat.metal = p.hatMetal;
     hat.fizz = p.hatFizz;
 
-    const auto highPassCutoff = std::exp2 (dFilter) * p.hatCutoff;
+    const auto highPassCutoff = detmath::exp2 (dFilter) * p.hatCutoff;
     hat.highPassCutoff = highPassCutoff < 300.0f ? 300.0f : std::min (highPassCutoff, nyquistLimit);
 
     const auto q = p.hatReso + 0.4f * dReso;
@@ -106,7 +107,7 @@ void setUpHat (Voice& voice, VoiceContext& context, bool openHat)
     hat.attackTone = p.hatAttackTone;
 
     hat.attackSamples = (int) (0.001 * (double) p.hatAttack * sampleRate);
-    const auto decayTime = (openHat ? p.hatOpenDecay : p.hatClosedDecay) * 0.001f * std::exp2 (dEnv);
+    const auto decayTime = (openHat ? p.hatOpenDecay : p.hatClosedDecay) * 0.001f * detmath::exp2 (dEnv);
     hat.bodyStep = dsp_rules::decayCoefficient (decayTime, sampleRate);
     hat.fizzStep = dsp_rules::decayCoefficient (1.5f * decayTime, sampleRate);
     hat.attackToneStep = dsp_rules::decayCoefficient (0.025, sampleRate);

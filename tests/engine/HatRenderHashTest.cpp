@@ -1,6 +1,7 @@
 // Pins the hat's exact output: every case renders a hit to a fingerprint of the raw sample bits
-// and the generator state afterwards. The figures were recorded from the straightforward
-// per-sample routine; any faster rendering must reproduce them bit for bit, draw for draw.
+// and the generator state afterwards. The figures were first recorded from the straightforward
+// per-sample routine (and again when the engine moved to its own math functions); any faster
+// rendering must reproduce them bit for bit, draw for draw.
 
 #include "EngineTestSupport.h"
 #include "engine/Voice.h"
@@ -137,12 +138,12 @@ namespace
         std::vector<HashCase> cases;
 
         auto c = make ("ClosedDefaults", false);
-        c.expectedHash = 0x985d2a0f06485164ull; c.expectedSeed = 112571790867641;
+        c.expectedHash = 0x8478893c31c91b2ull; c.expectedSeed = 112571790867641;
         cases.push_back (c);
 
         c = make ("OpenDefaultsInFullChunks", true);
         c.chunks = { 256 };
-        c.expectedHash = 0xeddd7f6a55253bf3ull; c.expectedSeed = 30824185110796;
+        c.expectedHash = 0x3983f47f438d48bfull; c.expectedSeed = 30824185110796;
         cases.push_back (c);
 
         c = make ("ClosedPlainNoiseOneSampleAtATime", false);
@@ -155,68 +156,68 @@ namespace
         c.metal = 1.0f; c.fizz = 1.0f; c.attackMs = 5.0f; c.attackTone = 1.0f;
         c.decayMs = 2000.0f; c.numSamples = 30000;
         c.chunks = { 333 };
-        c.expectedHash = 0xfff0915f02539efdull; c.expectedSeed = 267228019600253;
+        c.expectedHash = 0x96a06700ecfaec55ull; c.expectedSeed = 267228019600253;
         cases.push_back (c);
 
         c = make ("OpenNegativeAttackTone", true);
         c.attackMs = 0.0f; c.attackTone = -1.0f;
         c.chunks = { 333 };
-        c.expectedHash = 0x2742362429cb82a7ull; c.expectedSeed = 30824185110796;
+        c.expectedHash = 0xfd1320d11f96cb24ull; c.expectedSeed = 30824185110796;
         cases.push_back (c);
 
         c = make ("ClosedFullFizzSlowAttackNoTone", false);
         c.metal = 1.0f; c.fizz = 1.0f; c.attackMs = 5.0f; c.attackTone = 0.0f;
         c.chunks = { 1, 7, 256, 333, 100 };
-        c.expectedHash = 0x9f8d429ba1fec5c4ull; c.expectedSeed = 264517500463542;
+        c.expectedHash = 0xdbe7ce3c98d0e73full; c.expectedSeed = 264517500463542;
         cases.push_back (c);
 
         c = make ("OpenChokedMidRender", true);
         c.fizz = 1.0f; c.decayMs = 2000.0f; c.chokeAfter = 1000;
         c.chunks = { 100 };
-        c.expectedHash = 0x1ecdddb0be381fa5ull; c.expectedSeed = 114971560407730;
+        c.expectedHash = 0x8841e4bce27fe04cull; c.expectedSeed = 114971560407730;
         cases.push_back (c);
 
         c = make ("ClosedChokedDuringTheAttack", false);
         c.metal = 0.0f; c.fizz = 0.2f; c.attackMs = 20.0f; c.chokeAfter = 300;
         c.chunks = { 50, 333 };
-        c.expectedHash = 0xf4ac929f86db3b9ull; c.expectedSeed = 152902922919128;
+        c.expectedHash = 0x63434e05fd3bb9a1ull; c.expectedSeed = 152902922919128;
         cases.push_back (c);
 
         c = make ("OpenLivingFull", true);
         c.livingAmount = 1.0f;
         c.chunks = { 37, 1, 64, 13, 255 };
-        c.expectedHash = 0x46cdc3c4707f403cull; c.expectedSeed = 144389904637660;
+        c.expectedHash = 0x6bd597da43dbf26aull; c.expectedSeed = 144389904637660;
         cases.push_back (c);
 
         c = make ("ClosedLivingWithFullFizz", false);
         c.livingAmount = 0.5f; c.fizz = 1.0f; c.attackTone = -0.5f;
         c.chunks = { 333 };
-        c.expectedHash = 0x44e5db5ed57f9468ull; c.expectedSeed = 259381922950586;
+        c.expectedHash = 0xc84730d1bc06860cull; c.expectedSeed = 259381922950586;
         cases.push_back (c);
 
         c = make ("ClosedAt44100", false);
         c.sampleRate = 44100.0;
         c.chunks = { 256, 333 };
-        c.expectedHash = 0xb3aed7eeabbcbc70ull; c.expectedSeed = 161066553397400;
+        c.expectedHash = 0x74df7fcf1da76b4cull; c.expectedSeed = 161066553397400;
         cases.push_back (c);
 
         c = make ("ClosedEndsJustAfterTheAttack", false);
         c.fizz = 0.0f; c.attackMs = 5.0f; c.decayMs = 5.0f;
         c.chunks = { 96 };
-        c.expectedHash = 0x6ef6b140f1b0005ull; c.expectedSeed = 161114022807418;
+        c.expectedHash = 0x50887fdd69bd9a03ull; c.expectedSeed = 161114022807418;
         cases.push_back (c);
 
         c = make ("OpenResonantNarrowBandWide", true);
         c.reso = 1.0f; c.cutoff = 300.0f; c.tone = 2000.0f; c.attackTone = 1.0f; c.width = 1.0f;
         c.fizz = 0.0f; c.metal = 0.6f;
         c.chunks = { 333 };
-        c.expectedHash = 0xba88cdc766f9155aull; c.expectedSeed = 157102883502712;
+        c.expectedHash = 0x3a69ca47e7d4d1feull; c.expectedSeed = 157102883502712;
         cases.push_back (c);
 
         c = make ("OpenMonoFizzOnlyTail", true);
         c.width = 0.0f; c.fizz = 0.2f; c.metal = 0.0f; c.attackMs = 1.0f;
         c.chunks = { 7 };
-        c.expectedHash = 0xe32a90f0fe98b464ull; c.expectedSeed = 30824185110796;
+        c.expectedHash = 0xbd58ad4644e051e8ull; c.expectedSeed = 30824185110796;
         cases.push_back (c);
 
         // Squares far above and below the usual range: steps on nearly every sample, and
@@ -225,20 +226,20 @@ namespace
         c.metal = 1.0f; c.fizz = 0.0f; c.pitch = 12.0f; c.semitones = 36.0f;
         c.chunks = { 256, 3 };
         c.numSamples = 20000;
-        c.expectedHash = 0xd93dad6f205e443ull; c.expectedSeed = 10010001206176;
+        c.expectedHash = 0x2298cbef453e46ecull; c.expectedSeed = 10010001206176;
         cases.push_back (c);
 
         c = make ("OpenFullMetalFourOctavesDown", true);
         c.metal = 1.0f; c.fizz = 0.2f; c.pitch = -12.0f; c.semitones = -36.0f; c.livingAmount = 0.3f;
         c.chunks = { 333, 256, 1 };
         c.numSamples = 20000;
-        c.expectedHash = 0x72e5a48c769064f7ull; c.expectedSeed = 233787275106046;
+        c.expectedHash = 0x9c0e165f5360a264ull; c.expectedSeed = 233787275106046;
         cases.push_back (c);
 
         c = make ("ClosedMetalAt96k", false);
         c.metal = 0.8f; c.sampleRate = 96000.0; c.pitch = 5.0f;
         c.chunks = { 192 };
-        c.expectedHash = 0x952985603ae1e300ull; c.expectedSeed = 219034519802004;
+        c.expectedHash = 0xee3e59a7bed73f95ull; c.expectedSeed = 219034519802004;
         cases.push_back (c);
 
         return cases;
@@ -293,5 +294,5 @@ TEST (HatRenderHash, EngineWithOverlappingHatsMatchesTheRecording)
     fingerprint.add (recording.reverbLeft);
     fingerprint.add (recording.reverbRight);
 
-    EXPECT_EQ (fingerprint.value, 0xf3ad6bb801f7ba06ull) << "hash 0x" << std::hex << fingerprint.value << "ull";
+    EXPECT_EQ (fingerprint.value, 0x5eca26a2971a0431ull) << "hash 0x" << std::hex << fingerprint.value << "ull";
 }
