@@ -1,4 +1,5 @@
 #include "kit/ParameterLayout.h"
+#include "support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -122,26 +123,6 @@ namespace
                                                                           createParameterLayout());
         }
 
-        struct Dummy : public juce::AudioProcessor
-        {
-            const juce::String getName() const override { return {}; }
-            void prepareToPlay (double, int) override {}
-            void releaseResources() override {}
-            void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-            double getTailLengthSeconds() const override { return 0; }
-            bool acceptsMidi() const override { return false; }
-            bool producesMidi() const override { return false; }
-            juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-            bool hasEditor() const override { return false; }
-            int getNumPrograms() override { return 1; }
-            int getCurrentProgram() override { return 0; }
-            void setCurrentProgram (int) override {}
-            const juce::String getProgramName (int) override { return {}; }
-            void changeProgramName (int, const juce::String&) override {}
-            void getStateInformation (juce::MemoryBlock&) override {}
-            void setStateInformation (const void*, int) override {}
-        };
-
         juce::RangedAudioParameter& parameter (const char* id)
         {
             auto* p = state->getParameter (id);
@@ -155,7 +136,7 @@ namespace
             return p.getText (p.convertTo0to1 (value), 64);
         }
 
-        Dummy processor;
+        thrumwell_test::BareProcessor processor;
         std::unique_ptr<juce::AudioProcessorValueTreeState> state;
     };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "kit/ParameterLayout.h"
 #include "presets/PresetManager.h"
+#include "support/BareProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,7 +10,7 @@ namespace thrumwell_test
 {
     /** A bare processor holding the real parameter layout and a preset manager, so preset
         behaviour can be checked without an engine or factory installation at start-up. */
-    class PresetTestHost : public juce::AudioProcessor
+    class PresetTestHost : public BareProcessor
     {
     public:
         PresetTestHost()
@@ -33,22 +34,6 @@ namespace thrumwell_test
         }
 
         const juce::String getName() const override { return "PresetTestHost"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        using juce::AudioProcessor::processBlock;
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
 
         juce::AudioProcessorValueTreeState state;
         PresetManager presets;
