@@ -1,4 +1,4 @@
-#include "engine/Voice.h"
+#include "VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -10,22 +10,8 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr juce::int64 seed = 4242;
 
-    struct ClapHit
-    {
-        std::vector<float> left, right, sendLeft, sendRight;
-        bool ended = false;
-        int endAge = 0;
-        juce::int64 seedAfterSetup = 0, seedAfterRender = 0;
-        float send = 0.0f;
-
-        std::vector<float> mid() const
-        {
-            std::vector<float> m (left.size());
-            for (size_t i = 0; i < m.size(); ++i)
-                m[i] = 0.5f * (left[i] + right[i]);
-            return m;
-        }
-    };
+    using ClapHit = voice_test::VoiceHit;
+    using voice_test::windowRms;
 
     KitParams livingOff()
     {
@@ -38,46 +24,16 @@ namespace
     ClapHit renderClapHit (const KitParams& params, int numSamples, std::vector<int> chunks = { 64 },
                            float livingAmount = 0.0f, float semitones = 0.0f)
     {
-        juce::Random random (seed);
-        VoiceContext context { params, random, sampleRate, (float) sampleRate, livingAmount, semitones };
-        Voice voice;
-        voice.sound = 2;
-        voice.active = true;
-        setUpClap (voice, context);
-
-        ClapHit hit;
-        hit.seedAfterSetup = random.getSeed();
-        hit.send = voice.send;
-
-        const auto largest = *std::max_element (chunks.begin(), chunks.end());
-        std::vector<float> l ((size_t) largest), r ((size_t) largest), sl ((size_t) largest), sr ((size_t) largest);
-
-        for (size_t chunk = 0; (int) hit.left.size() < numSamples; ++chunk)
-        {
-            const auto n = std::min (chunks[chunk % chunks.size()], numSamples - (int) hit.left.size());
-            std::fill (l.begin(), l.end(), 0.0f);
-            std::fill (r.begin(), r.end(), 0.0f);
-            std::fill (sl.begin(), sl.end(), 0.0f);
-            std::fill (sr.begin(), sr.end(), 0.0f);
-            renderClap (voice, context, { l.data(), r.data(), sl.data(), sr.data() }, n);
-            hit.left.insert (hit.left.end(), l.begin(), l.begin() + n);
-            hit.right.insert (hit.right.end(), r.begin(), r.begin() + n);
-            hit.sendLeft.insert (hit.sendLeft.end(), sl.begin(), sl.begin() + n);
-            hit.sendRight.insert (hit.sendRight.end(), sr.begin(), sr.begin() + n);
-        }
-
-        hit.ended = ! voice.active;
-        hit.endAge = voice.age;
-        hit.seedAfterRender = random.getSeed();
-        return hit;
-    }
-
-    float rms (const std::vector<float>& x, int start, int length)
-    {
-        double sum = 0.0;
-        for (int i = start; i < start + length; ++i)
-            sum += (double) x[(size_t) i] * x[(size_t) i];
-        return (float) std::sqrt (sum / length);
+        voice_test::VoiceRun run;
+        run.sound = 2;
+        run.numSamples = numSamples;
+        run.chunks = std::move (chunks);
+        run.livingAmount = livingAmount;
+        run.semitones = semitones;
+        run.seed = seed;
+        return voice_test::renderVoiceHit (params, run,
+                                           [] (Voice& voice, VoiceContext& context, bool) { setUpClap (voice, context); },
+                                           false, renderClap);
     }
 
     /** Window starts where the short-term level jumps by more than 12 dB. */
@@ -88,7 +44,7 @@ namespace
 
         for (int start = 0; start + window <= (int) x.size(); start += window)
         {
-            const auto level = rms (x, start, window);
+            const auto level = windowRms (x, start, window);
             if (level > 4.0f * previous && level > 1.0e-4f)
                 onsets.push_back (start);
             previous = level;
@@ -178,7 +134,7 @@ TEST (ClapVoice, ZeroSpreadFiresEveryBurstAtOnceAndStartsTheTail)
     EXPECT_EQ (findBurstOnsets (mid, 64), std::vector<int> { 0 });
 
     // With a 280 ms tail, 20 ms in is only about 4 dB below the tail's start.
-    EXPECT_GT (rms (mid, 960, 480), 0.4f * rms (mid, 0, 480));
+    EXPECT_GT (windowRms (mid, 960, 480), 0.4f * windowRms (mid, 0, 480));
 }
 
 //==============================================================================
@@ -206,7 +162,7 @@ TEST_P (ClapTail, FallsSixtyDecibelsInItsDecayTimeThenEnds)
     const auto mid = hit.mid();
 
     const auto measureStart = tailStart + 480;
-    const auto drop = decibels (rms (mid, measureStart + decaySamples, 480) / rms (mid, measureStart, 480));
+    const auto drop = decibels (windowRms (mid, measureStart + decaySamples, 480) / windowRms (mid, measureStart, 480));
     EXPECT_NEAR (drop, -60.0, 2.0);
 
     // The tail starts at 0.65 and the voice ends once it is below 0.0001.

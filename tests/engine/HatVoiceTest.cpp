@@ -1,4 +1,4 @@
-#include "engine/Voice.h"
+#include "VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -8,14 +8,8 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr juce::int64 defaultSeed = 777;
 
-    struct HatHit
-    {
-        std::vector<float> left, right, sendLeft, sendRight;
-        bool ended = false;
-        int endAge = 0;
-        juce::int64 seedAfterSetup = 0, seedAfterRender = 0;
-        float send = 0.0f;
-    };
+    using HatHit = voice_test::VoiceHit;
+    using voice_test::windowRms;
 
     struct HatRun
     {
@@ -51,55 +45,16 @@ namespace
     /** Sets up a hat and renders run.numSamples samples, cycling through the chunk sizes. */
     HatHit renderHatHit (const KitParams& params, const HatRun& run)
     {
-        juce::Random random (run.seed);
-        VoiceContext context { params, random, sampleRate, (float) sampleRate, run.livingAmount, 0.0f };
-        Voice voice;
-        voice.sound = run.openHat ? 4 : 3;
-        voice.active = true;
-        setUpHat (voice, context, run.openHat);
-
-        HatHit hit;
-        hit.seedAfterSetup = random.getSeed();
-        hit.send = voice.send;
-
-        const auto largest = *std::max_element (run.chunks.begin(), run.chunks.end());
-        std::vector<float> l ((size_t) largest), r ((size_t) largest), sl ((size_t) largest), sr ((size_t) largest);
-
-        for (size_t chunk = 0; (int) hit.left.size() < run.numSamples; ++chunk)
-        {
-            const auto n = std::min (run.chunks[chunk % run.chunks.size()], run.numSamples - (int) hit.left.size());
-            std::fill (l.begin(), l.end(), 0.0f);
-            std::fill (r.begin(), r.end(), 0.0f);
-            std::fill (sl.begin(), sl.end(), 0.0f);
-            std::fill (sr.begin(), sr.end(), 0.0f);
-            renderHat (voice, context, { l.data(), r.data(), sl.data(), sr.data() }, n);
-            hit.left.insert (hit.left.end(), l.begin(), l.begin() + n);
-            hit.right.insert (hit.right.end(), r.begin(), r.begin() + n);
-            hit.sendLeft.insert (hit.sendLeft.end(), sl.begin(), sl.begin() + n);
-            hit.sendRight.insert (hit.sendRight.end(), sr.begin(), sr.begin() + n);
-        }
-
-        hit.ended = ! voice.active;
-        hit.endAge = voice.age;
-        hit.seedAfterRender = random.getSeed();
-        return hit;
+        voice_test::VoiceRun voiceRun;
+        voiceRun.sound = run.openHat ? 4 : 3;
+        voiceRun.numSamples = run.numSamples;
+        voiceRun.chunks = run.chunks;
+        voiceRun.livingAmount = run.livingAmount;
+        voiceRun.seed = run.seed;
+        return voice_test::renderVoiceHit (params, voiceRun, setUpHat, run.openHat, renderHat);
     }
 
-    std::vector<float> mid (const HatHit& hit)
-    {
-        std::vector<float> m (hit.left.size());
-        for (size_t i = 0; i < m.size(); ++i)
-            m[i] = 0.5f * (hit.left[i] + hit.right[i]);
-        return m;
-    }
-
-    float rms (const std::vector<float>& x, int start, int length)
-    {
-        double sum = 0.0;
-        for (int i = start; i < start + length; ++i)
-            sum += (double) x[(size_t) i] * x[(size_t) i];
-        return (float) std::sqrt (sum / length);
-    }
+    std::vector<float> mid (const HatHit& hit) { return hit.mid(); }
 
     constexpr int fftOrder = 15, fftSize = 1 << fftOrder;
 
@@ -211,7 +166,7 @@ TEST_P (HatDecay, FallsSixtyDecibelsInItsDecayTimeThenEnds)
     const auto signal = mid (hit);
 
     const auto measureStart = 480;
-    const auto drop = 20.0 * std::log10 (rms (signal, measureStart + decaySamples, 480) / rms (signal, measureStart, 480));
+    const auto drop = 20.0 * std::log10 (windowRms (signal, measureStart + decaySamples, 480) / windowRms (signal, measureStart, 480));
     EXPECT_NEAR (drop, -60.0, 2.0);
 
     // Without fizz the voice ends when the body is 80 dB down.
@@ -237,7 +192,7 @@ TEST (HatVoice, FizzOutlastsTheBodyAndKeepsTheVoiceAlive)
     // The fizz envelope falls 1.5 times slower; 0.5 * fizzEnv reaches 0.0001 at about 1.85 decays.
     ASSERT_TRUE (hit.ended);
     EXPECT_NEAR (hit.endAge, 1.5 * std::log (5000.0) / 6.9 * 4800, 48);
-    EXPECT_GT (rms (signal, 6720, 480), 0.0f);
+    EXPECT_GT (windowRms (signal, 6720, 480), 0.0f);
 }
 
 TEST (HatVoice, CutoffBelowTheFloorActsAsTheFloor)
@@ -259,12 +214,12 @@ TEST (HatVoice, AttackFadesInFromSilenceAndZeroAttackStartsAtFullLevel)
     params.hatAttack = 5.0f;
     const auto slow = mid (renderHatHit (params, {}));
     EXPECT_EQ (slow[0], 0.0f);
-    EXPECT_LT (rms (slow, 0, 48), 0.3f * rms (slow, 240, 48));
+    EXPECT_LT (windowRms (slow, 0, 48), 0.3f * windowRms (slow, 240, 48));
 
     params.hatAttack = 0.0f;
     const auto instant = mid (renderHatHit (params, {}));
     EXPECT_NE (instant[0], 0.0f);
-    EXPECT_GT (rms (instant, 0, 48), 0.5f * rms (instant, 240, 48));
+    EXPECT_GT (windowRms (instant, 0, 48), 0.5f * windowRms (instant, 240, 48));
 }
 
 //==============================================================================
