@@ -1,39 +1,14 @@
 #include "EngineTestSupport.h"
+#include "support/BareProcessor.h"
 
 #include <cmath>
 #include <numeric>
 
 namespace engine_test
 {
-    namespace
-    {
-        /** The least a value tree needs from its processor. */
-        class BareProcessor : public juce::AudioProcessor
-        {
-        public:
-            const juce::String getName() const override { return "Bare"; }
-            void prepareToPlay (double, int) override {}
-            void releaseResources() override {}
-            void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-            using juce::AudioProcessor::processBlock;
-            double getTailLengthSeconds() const override { return 0.0; }
-            bool acceptsMidi() const override { return true; }
-            bool producesMidi() const override { return false; }
-            juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-            bool hasEditor() const override { return false; }
-            int getNumPrograms() override { return 1; }
-            int getCurrentProgram() override { return 0; }
-            void setCurrentProgram (int) override {}
-            const juce::String getProgramName (int) override { return {}; }
-            void changeProgramName (int, const juce::String&) override {}
-            void getStateInformation (juce::MemoryBlock&) override {}
-            void setStateInformation (const void*, int) override {}
-        };
-    }
-
     struct ParameterTree::Holder
     {
-        BareProcessor processor;
+        thrumwell_test::BareProcessor processor;
         juce::AudioProcessorValueTreeState state { processor, nullptr, "Thrumwell", createParameterLayout() };
     };
 
