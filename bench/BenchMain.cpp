@@ -21,7 +21,7 @@ namespace
         static juce::File folder;
         return folder;
     }
-}
+} // namespace
 
 int main (int argc, char** argv)
 {

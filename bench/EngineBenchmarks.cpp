@@ -27,7 +27,9 @@ namespace
     class LoopTimer
     {
     public:
-        LoopTimer() : start (std::chrono::steady_clock::now()) {}
+        LoopTimer()
+            : start (std::chrono::steady_clock::now())
+        {}
 
         double seconds() const
         {
@@ -55,7 +57,7 @@ namespace
         static std::unique_ptr<KitProcessor> processor;
         return processor;
     }
-}
+} // namespace
 
 KitProcessor& bench::sharedProcessor()
 {
@@ -171,7 +173,7 @@ BENCHMARK (worstCase)->Arg (64)->Arg (512);
 static void groove (benchmark::State& state)
 {
     constexpr int blockSize = 512;
-    constexpr int stepSamples = 6000;   // a 16th at 120 BPM and 48 kHz
+    constexpr int stepSamples = 6000; // a 16th at 120 BPM and 48 kHz
     constexpr int barSamples = 16 * stepSamples;
 
     KitProcessor processor;
@@ -194,7 +196,8 @@ static void groove (benchmark::State& state)
     const auto numBlocks = (barSamples + blockSize - 1) / blockSize;
     std::vector<juce::MidiBuffer> blocks ((size_t) numBlocks);
     for (const auto& [at, note] : events)
-        blocks[(size_t) (at / blockSize)].addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), at % blockSize);
+        blocks[(size_t) (at / blockSize)].addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100),
+                                                    at % blockSize);
 
     // Voice-samples of one bar, counted once on an engine of its own.
     double voiceSamplesPerBar = 0.0;
@@ -248,10 +251,7 @@ static void waveViewPair (benchmark::State& state, KitProcessor& processor, int 
     }
 }
 
-static void waveViewDefaults (benchmark::State& state, int sound)
-{
-    waveViewPair (state, sharedProcessor(), sound);
-}
+static void waveViewDefaults (benchmark::State& state, int sound) { waveViewPair (state, sharedProcessor(), sound); }
 
 BENCHMARK_CAPTURE (waveViewDefaults, Kick, 0)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (waveViewDefaults, Snare, 1)->Unit (benchmark::kMillisecond);
@@ -269,13 +269,15 @@ namespace
             for (int sound = 0; sound < 5; ++sound)
             {
                 const auto name = std::string ("waveViewPreset/") + preset.name + "/" + soundNames[sound];
-                benchmark::RegisterBenchmark (name.c_str(), [&preset, sound] (benchmark::State& state)
-                {
-                                    KitProcessor processor;
-                    for (const auto& value : preset.values)
-                        set (processor, value.paramID, value.value);
-                    waveViewPair (state, processor, sound);
-                })->Unit (benchmark::kMillisecond);
+                benchmark::RegisterBenchmark (name.c_str(),
+                                              [&preset, sound] (benchmark::State& state)
+                                              {
+                                                  KitProcessor processor;
+                                                  for (const auto& value : preset.values)
+                                                      set (processor, value.paramID, value.value);
+                                                  waveViewPair (state, processor, sound);
+                                              })
+                    ->Unit (benchmark::kMillisecond);
             }
         }
         return true;

@@ -2,7 +2,7 @@
 // buffer of arguments in each function's working range (the kick's tanh, the oscillator's sin,
 // the filter's tan, the pitch and level powers).
 
-#include "engine/DeterministicMath.h"
+#include "engine/dsp/DeterministicMath.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -51,6 +51,7 @@ namespace
         runOver (state, arguments (low, high), function);
     }
 
+    // clang-format off
     void tanhOurs (benchmark::State& s) { run (s, -4.0f, 4.0f, [] (float x) { return detmath::tanh (x); }); }
     void tanhStd (benchmark::State& s) { run (s, -4.0f, 4.0f, [] (float x) { return std::tanh (x); }); }
     void sinOurs (benchmark::State& s) { run (s, 0.0f, 6.2831855f, [] (float x) { return detmath::sin (x); }); }
@@ -69,6 +70,7 @@ namespace
     void powStd (benchmark::State& s) { run (s, 0.0f, 1.0f, [] (float x) { return std::pow (x, 1.7f); }); }
     void powOfTwoOurs (benchmark::State& s) { run (s, -2.0f, 2.0f, [] (float x) { return detmath::pow (2.0f, x); }); }
     void powOfTwoStd (benchmark::State& s) { run (s, -2.0f, 2.0f, [] (float x) { return std::pow (2.0f, x); }); }
+    // clang-format on
 } // namespace
 
 BENCHMARK (tanhOurs);

@@ -23,7 +23,8 @@ namespace fuzz
     inline void initialise()
     {
         const char* base = std::getenv ("TMPDIR");
-        static std::string home = std::string (base != nullptr && *base != 0 ? base : "/tmp") + "/thrumwell-fuzz-XXXXXX";
+        static std::string home =
+            std::string (base != nullptr && *base != 0 ? base : "/tmp") + "/thrumwell-fuzz-XXXXXX";
 
         if (::mkdtemp (home.data()) == nullptr)
         {
@@ -72,7 +73,8 @@ namespace fuzz
                      "note " + juce::String (note) + " has entry 0x" + juce::String::toHexString ((juce::int64) entry));
 
             if (auto resolved = processor.resolveNote (note))
-                require (resolved->pad >= 0 && resolved->pad < pads, "note " + juce::String (note) + " resolves to a missing pad");
+                require (resolved->pad >= 0 && resolved->pad < pads,
+                         "note " + juce::String (note) + " resolves to a missing pad");
         }
 
         const int keysPad = processor.keysPad.load();

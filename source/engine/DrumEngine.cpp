@@ -1,27 +1,28 @@
-#include "DeterministicMath.h"
-#include "DrumEngine.h"
-#include "DspRules.h"
+#include "engine/dsp/DeterministicMath.h"
+#include "engine/DrumEngine.h"
+#include "engine/dsp/DspRules.h"
 
 namespace
 {
     enum class Conversion
     {
-        plain,      // stored as is
-        percent,    // 0..100 stored as a fraction
-        truncated,  // int, raw value truncated
-        rounded,    // int, raw value rounded to the nearest integer
-        flag        // bool, true above 0.5
+        plain, // stored as is
+        percent, // 0..100 stored as a fraction
+        truncated, // int, raw value truncated
+        rounded, // int, raw value rounded to the nearest integer
+        flag // bool, true above 0.5
     };
 
     struct Field
     {
         const char* id;
         Conversion conversion;
-        float KitParams::* floatMember;
-        int KitParams::* intMember;
-        bool KitParams::* flagMember;
+        float KitParams::*floatMember;
+        int KitParams::*intMember;
+        bool KitParams::*flagMember;
     };
 
+    // clang-format off
     constexpr Field plain (const char* id, float KitParams::* member)   { return { id, Conversion::plain, member, nullptr, nullptr }; }
     constexpr Field percent (const char* id, float KitParams::* member) { return { id, Conversion::percent, member, nullptr, nullptr }; }
     constexpr Field truncated (const char* id, int KitParams::* member) { return { id, Conversion::truncated, nullptr, member, nullptr }; }
@@ -79,6 +80,7 @@ namespace
         flag ("clapOwnOut", &P::clapOwnOut), flag ("closedHatOwnOut", &P::closedHatOwnOut),
         flag ("openHatOwnOut", &P::openHatOwnOut), flag ("reverbOwnOut", &P::reverbOwnOut),
     };
+    // clang-format on
 
     constexpr int numFields = (int) std::size (fields);
 
@@ -93,7 +95,7 @@ namespace
 
     constexpr float sendThreshold = 0.0f;
     constexpr float soundingThreshold = 2.0e-5f;
-}
+} // namespace
 
 //==============================================================================
 DrumEngine::DrumEngine (juce::int64 seed)
@@ -154,11 +156,21 @@ void DrumEngine::updateParameters (const juce::AudioProcessorValueTreeState& sta
 
         switch (field.conversion)
         {
-            case Conversion::plain:     next.*field.floatMember = value; break;
-            case Conversion::percent:   next.*field.floatMember = value / 100.0f; break;
-            case Conversion::truncated: next.*field.intMember = (int) value; break;
-            case Conversion::rounded:   next.*field.intMember = juce::roundToInt (value); break;
-            case Conversion::flag:      next.*field.flagMember = value > 0.5f; break;
+            case Conversion::plain:
+                next.*field.floatMember = value;
+                break;
+            case Conversion::percent:
+                next.*field.floatMember = value / 100.0f;
+                break;
+            case Conversion::truncated:
+                next.*field.intMember = (int) value;
+                break;
+            case Conversion::rounded:
+                next.*field.intMember = juce::roundToInt (value);
+                break;
+            case Conversion::flag:
+                next.*field.flagMember = value > 0.5f;
+                break;
         }
     }
 
@@ -223,8 +235,8 @@ void DrumEngine::trigger (int sound, int /*variant*/, bool living, float velocit
 
     if (living)
     {
-        const float amounts[numSounds] = { params.kickLiving, params.snareLiving, params.clapLiving,
-                                           params.hatLiving, params.openHatLiving };
+        const float amounts[numSounds] = { params.kickLiving, params.snareLiving, params.clapLiving, params.hatLiving,
+                                           params.openHatLiving };
         livingAmount = amounts[sound];
     }
     else
@@ -239,12 +251,23 @@ void DrumEngine::trigger (int sound, int /*variant*/, bool living, float velocit
 
     switch (sound)
     {
-        case kick:      setUpKick (voice, context); break;
-        case snare:     setUpSnare (voice, context); break;
-        case clap:      setUpClap (voice, context); break;
-        case closedHat: setUpHat (voice, context, false); break;
-        case openHat:   setUpHat (voice, context, true); break;
-        default:        break;
+        case kick:
+            setUpKick (voice, context);
+            break;
+        case snare:
+            setUpSnare (voice, context);
+            break;
+        case clap:
+            setUpClap (voice, context);
+            break;
+        case closedHat:
+            setUpHat (voice, context, false);
+            break;
+        case openHat:
+            setUpHat (voice, context, true);
+            break;
+        default:
+            break;
     }
 
     const auto s = params.velocity;
@@ -298,15 +321,23 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
             continue;
         }
 
-        const VoiceBuffers buffers { soundScratch[voice.sound][0], soundScratch[voice.sound][1],
-                                     sendScratch[0], sendScratch[1] };
+        const VoiceBuffers buffers { soundScratch[voice.sound][0], soundScratch[voice.sound][1], sendScratch[0],
+                                     sendScratch[1] };
 
         switch (voice.sound)
         {
-            case kick:      renderKick (voice, context, buffers, numSamples); break;
-            case snare:     renderSnare (voice, context, buffers, numSamples); break;
-            case clap:      renderClap (voice, context, buffers, numSamples); break;
-            default:        renderHat (voice, context, buffers, numSamples); break;
+            case kick:
+                renderKick (voice, context, buffers, numSamples);
+                break;
+            case snare:
+                renderSnare (voice, context, buffers, numSamples);
+                break;
+            case clap:
+                renderClap (voice, context, buffers, numSamples);
+                break;
+            default:
+                renderHat (voice, context, buffers, numSamples);
+                break;
         }
     }
 
@@ -314,8 +345,8 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
     {
         auto* reverbLeft = outputs.reverbLeft != nullptr ? outputs.reverbLeft + offset : nullptr;
         auto* reverbRight = outputs.reverbRight != nullptr ? outputs.reverbRight + offset : nullptr;
-        reverbGate.process (sendScratch[0], sendScratch[1], numSamples, reverbLeft, reverbRight,
-                            params.reverbSize, params.reverbGate, params.reverbReturn);
+        reverbGate.process (sendScratch[0], sendScratch[1], numSamples, reverbLeft, reverbRight, params.reverbSize,
+                            params.reverbGate, params.reverbReturn);
     }
     else
     {

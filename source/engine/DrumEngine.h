@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KitEngine.h"
-#include "KitParams.h"
-#include "ReverbGate.h"
-#include "Voice.h"
+#include "engine/KitEngine.h"
+#include "engine/KitParams.h"
+#include "engine/ReverbGate.h"
+#include "engine/voices/Voice.h"
 
 #include <array>
 

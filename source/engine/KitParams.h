@@ -43,8 +43,8 @@ struct KitParams
 
     // Routing (carried along; muting and routing are the processor's work)
     bool kickMute = false, snareMute = false, clapMute = false, closedHatMute = false, openHatMute = false;
-    bool kickOwnOut = false, snareOwnOut = false, clapOwnOut = false, closedHatOwnOut = false,
-         openHatOwnOut = false, reverbOwnOut = false;
+    bool kickOwnOut = false, snareOwnOut = false, clapOwnOut = false, closedHatOwnOut = false, openHatOwnOut = false,
+         reverbOwnOut = false;
 };
 
 static_assert (std::is_trivially_copyable_v<KitParams>);

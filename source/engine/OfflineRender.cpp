@@ -1,6 +1,6 @@
-#include "OfflineRender.h"
-#include "DspRules.h"
-#include "SoftClipper.h"
+#include "engine/OfflineRender.h"
+#include "engine/dsp/DspRules.h"
+#include "engine/dsp/SoftClipper.h"
 
 namespace
 {
@@ -16,10 +16,9 @@ namespace
 
         return 0;
     }
-}
+} // namespace
 
-juce::AudioBuffer<float> renderHit (KitEngine& engine, int sound, double sampleRate, float outputDb,
-                                    double maxSeconds)
+juce::AudioBuffer<float> renderHit (KitEngine& engine, int sound, double sampleRate, float outputDb, double maxSeconds)
 {
     if (! (std::isfinite (sampleRate) && sampleRate > 0.0 && std::isfinite (maxSeconds)))
         return {};
@@ -68,8 +67,8 @@ juce::AudioBuffer<float> renderHit (KitEngine& engine, int sound, double sampleR
             channel[i] = softClip (gain * channel[i]);
 
     const auto last = std::max (lastAudibleIndex (left, rendered), lastAudibleIndex (right, rendered));
-    const auto newLength = (int) std::min ((juce::int64) last + (juce::int64) (0.01 * sampleRate) + 1,
-                                           (juce::int64) rendered);
+    const auto newLength =
+        (int) std::min ((juce::int64) last + (juce::int64) (0.01 * sampleRate) + 1, (juce::int64) rendered);
 
     const auto fade = std::min (newLength, fadeLength);
 

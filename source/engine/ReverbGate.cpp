@@ -1,5 +1,5 @@
-#include "DeterministicMath.h"
-#include "ReverbGate.h"
+#include "engine/dsp/DeterministicMath.h"
+#include "engine/ReverbGate.h"
 
 void ReverbGate::prepare (double newSampleRate, float reverbSize)
 {
@@ -72,7 +72,7 @@ void ReverbGate::process (float* sendLeft, float* sendRight, int numSamples, flo
         const auto target = ! gateOn || holdSamples > 0 ? 1.0f : 0.0f;
         const auto stretch = gateOn && holdSamples > 0 ? std::min (holdSamples, numSamples - i) : numSamples - i;
         const auto end = i + stretch;
-        holdSamples = std::max (0, holdSamples - stretch);   // it counts down with the gate off too
+        holdSamples = std::max (0, holdSamples - stretch); // it counts down with the gate off too
 
         for (; i < end && gateLevel != target; ++i)
         {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReverbCore.h"
+#include "engine/dsp/ReverbCore.h"
 
 /** The shared reverb on the send bus and the gate that can cut its tail a set time after each
     hit. Owned by DrumEngine; prepare allocates the delay lines, everything else runs on the
@@ -21,8 +21,8 @@ public:
 
     /** Runs the send pair through the reverb in place (it holds the wet signal afterwards) and
         adds the gated return, scaled by returnLevel, into the output pair (either may be null). */
-    void process (float* sendLeft, float* sendRight, int numSamples, float* outLeft, float* outRight,
-                  float reverbSize, float gateMs, float returnLevel) noexcept;
+    void process (float* sendLeft, float* sendRight, int numSamples, float* outLeft, float* outRight, float reverbSize,
+                  float gateMs, float returnLevel) noexcept;
 
     /** What the stage does when the engine's reverb switch is off: the return is silent. */
     void bypass() noexcept { lastPeak = 0.0f; }

@@ -10,16 +10,12 @@ namespace
         return { kind, paramID, label, tooltip, {} };
     }
 
-    ControlSpec living (const char* paramID, const char* label, const char* tooltip,
-                        std::vector<ToggleSpec> targets)
+    ControlSpec living (const char* paramID, const char* label, const char* tooltip, std::vector<ToggleSpec> targets)
     {
         return { livingKnob, paramID, label, tooltip, std::move (targets) };
     }
 
-    GroupSpec group (const char* title, std::vector<ControlSpec> controls)
-    {
-        return { title, std::move (controls) };
-    }
+    GroupSpec group (const char* title, std::vector<ControlSpec> controls) { return { title, std::move (controls) }; }
 
     void addPads (KitDefinition& def)
     {
@@ -34,6 +30,7 @@ namespace
 
     void addDefaultNotes (KitDefinition& def)
     {
+        // clang-format off
         def.defaultNotes = {
             { 35, 0, 0, 0 }, { 36, 0, 0, 0 },
             { 37, 1, 0, 0 }, { 38, 1, 0, 0 }, { 40, 1, 0, 0 },
@@ -41,10 +38,12 @@ namespace
             { 42, 3, 0, 0 }, { 44, 3, 0, 0 },
             { 46, 4, 0, 0 },
         };
+        // clang-format on
     }
 
     void addPages (KitDefinition& def)
     {
+        // clang-format off
     // Page 0
     {
         KitPage page;
@@ -176,6 +175,7 @@ namespace
         });
         def.pages.push_back (std::move (page));
     }
+        // clang-format on
 
         // Page k takes the colour of pad k; the hats share page 3 and so the Closed Hat colour.
         for (size_t k = 0; k < def.pages.size() && k < def.pads.size(); ++k)
@@ -192,7 +192,8 @@ namespace
         addDefaultNotes (def);
         addPages (def);
         def.createLayout = [] { return createParameterLayout(); };
-        def.makeEngine = [] (juce::int64 seed) -> std::unique_ptr<KitEngine> { return std::make_unique<DrumEngine> (seed); };
+        def.makeEngine = [] (juce::int64 seed) -> std::unique_ptr<KitEngine>
+        { return std::make_unique<DrumEngine> (seed); };
         def.factoryPresets = factoryPresetList();
         def.factoryVersion = 3;
 

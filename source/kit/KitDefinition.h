@@ -11,12 +11,12 @@
 /** One sound of the kit as the processor and the editor see it. */
 struct PadInfo
 {
-    juce::String name;           // pad caption and the name of its own output bus
+    juce::String name; // pad caption and the name of its own output bus
     juce::Colour colour;
-    int defaultNote = 0;         // the note the editor prefers to show on the pad
+    int defaultNote = 0; // the note the editor prefers to show on the pad
     const char* muteParamID = nullptr;
     const char* ownOutParamID = nullptr;
-    int page = 0;                // index into KitDefinition::pages
+    int page = 0; // index into KitDefinition::pages
 };
 
 /** One entry of the default note map. */
@@ -49,7 +49,7 @@ struct ControlSpec
     const char* paramID = nullptr;
     juce::String label;
     juce::String tooltip;
-    std::vector<ToggleSpec> targets;   // only for livingKnob
+    std::vector<ToggleSpec> targets; // only for livingKnob
 };
 
 struct GroupSpec

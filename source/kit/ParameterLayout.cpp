@@ -54,15 +54,14 @@ namespace
     Parameter floatParameter (const char* id, const char* name, Range range, float defaultValue,
                               const juce::String& label, std::function<juce::String (float)> toText)
     {
-        auto attributes = juce::AudioParameterFloatAttributes()
-                              .withLabel (label)
-                              .withStringFromValueFunction ([toText] (float value, int) { return toText (value); });
+        auto attributes = juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (
+            [toText] (float value, int) { return toText (value); });
 
         return std::make_unique<juce::AudioParameterFloat> (idFor (id), name, range, defaultValue, attributes);
     }
 
-    Parameter number (const char* id, const char* name, Range range, float defaultValue,
-                      const char* suffix, int decimals, bool plusSign)
+    Parameter number (const char* id, const char* name, Range range, float defaultValue, const char* suffix,
+                      int decimals, bool plusSign)
     {
         const juce::String unit (suffix);
         return floatParameter (id, name, range, defaultValue, unit,
@@ -80,8 +79,8 @@ namespace
         return number (id, name, { -24.0f, 6.0f, 0.1f, 1.0f }, defaultValue, "dB", 1, false);
     }
 
-    Parameter hertz (const char* id, const char* name, float minimum, float maximum, float defaultValue,
-                     float skew, const char* topText)
+    Parameter hertz (const char* id, const char* name, float minimum, float maximum, float defaultValue, float skew,
+                     const char* topText)
     {
         const juce::String top (topText);
         return floatParameter (id, name, { minimum, maximum, 1.0f, skew }, defaultValue, "Hz",

@@ -4,6 +4,7 @@ const std::vector<FactoryPreset>& factoryPresetList()
 {
     // Version 3 of the factory set. Raising the kit's factory version rewrites every installed
     // file once, so edit these together with that number.
+    // clang-format off
     static const std::vector<FactoryPreset> list {
         { "Trance Classic", {} },
 
@@ -121,6 +122,7 @@ const std::vector<FactoryPreset>& factoryPresetList()
             { "hatLiving", 35.0f }, { "openHatLiving", 30.0f }, { "reverbSize", 40.0f },
             { "output", -2.0f } } },
     };
+    // clang-format on
 
     return list;
 }

@@ -12,8 +12,7 @@ namespace
         if (target.isDirectory())
             return false;
 
-        auto temp = target.getParentDirectory()
-                        .getNonexistentChildFile ("." + target.getFileName(), ".part", false);
+        auto temp = target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName(), ".part", false);
         bool written = false;
 
         {
@@ -35,11 +34,13 @@ namespace
     }
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s,
-                              const juce::String& name, const juce::String& ext)
-    : processor (p), state (s), productName (name), extension (ext)
-{
-}
+PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s, const juce::String& name,
+                              const juce::String& ext)
+    : processor (p),
+      state (s),
+      productName (name),
+      extension (ext)
+{}
 
 juce::File PresetManager::presetsFolder() const
 {
@@ -129,8 +130,8 @@ juce::StringArray PresetManager::presetList() const
     juce::StringArray names;
 
     // noCycles: a symbolic link back up the tree must not make the scan run away.
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*" + extension,
-                                                   juce::File::FollowSymlinks::noCycles))
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFiles, true, "*" + extension, juce::File::FollowSymlinks::noCycles))
     {
         auto path = file.getParentDirectory().getRelativePathFrom (folder).replaceCharacter ('\\', '/');
         auto base = file.getFileNameWithoutExtension();

@@ -3,15 +3,12 @@
 #include "PluginState.h"
 #include "engine/DrumEngine.h"
 #include "engine/OfflineRender.h"
-#include "engine/SoftClipper.h"
+#include "engine/dsp/SoftClipper.h"
 #include "presets/XmlReading.h"
 
 namespace
 {
-    juce::String makeStateType (const juce::String& name)
-    {
-        return name.removeCharacters (" ");
-    }
+    juce::String makeStateType (const juce::String& name) { return name.removeCharacters (" "); }
 } // namespace
 
 //==============================================================================
@@ -64,10 +61,7 @@ KitProcessor::KitProcessor()
 KitProcessor::~KitProcessor() = default;
 
 //==============================================================================
-const juce::String KitProcessor::getName() const
-{
-    return definition.name;
-}
+const juce::String KitProcessor::getName() const { return definition.name; }
 
 // A host lists the one program by name, and an unnamed program is invalid there.
 const juce::String KitProcessor::getProgramName (int index)
@@ -75,10 +69,7 @@ const juce::String KitProcessor::getProgramName (int index)
     return index == 0 ? juce::String ("Default") : juce::String();
 }
 
-double KitProcessor::getTailLengthSeconds() const
-{
-    return definition.tailSeconds;
-}
+double KitProcessor::getTailLengthSeconds() const { return definition.tailSeconds; }
 
 void KitProcessor::releaseResources() {}
 
@@ -97,15 +88,9 @@ bool KitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return true;
 }
 
-juce::AudioProcessorEditor* KitProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* KitProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
 
-void KitProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    writePluginState (*this, destData);
-}
+void KitProcessor::getStateInformation (juce::MemoryBlock& destData) { writePluginState (*this, destData); }
 
 void KitProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
@@ -113,10 +98,7 @@ void KitProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 //==============================================================================
-float KitProcessor::currentOutputGain() const noexcept
-{
-    return juce::Decibels::decibelsToGain (outputValue->load());
-}
+float KitProcessor::currentOutputGain() const noexcept { return juce::Decibels::decibelsToGain (outputValue->load()); }
 
 void KitProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -395,7 +377,4 @@ juce::AudioBuffer<float> KitProcessor::renderOffline (int pad, bool withReverb, 
 }
 
 //==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new KitProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new KitProcessor(); }

@@ -59,7 +59,8 @@ void KitProcessor::resetNotesToDefaults()
 
     for (const auto& assignment : definition.defaultNotes)
         if (juce::isPositiveAndBelow (assignment.note, 128))
-            noteMap[(size_t) assignment.note].exchange (NoteMap::pack (assignment.pad, assignment.variant, assignment.semitones));
+            noteMap[(size_t) assignment.note].exchange (
+                NoteMap::pack (assignment.pad, assignment.variant, assignment.semitones));
 
     keysPad.exchange (-1);
     keysLow.exchange (60);
@@ -68,10 +69,7 @@ void KitProcessor::resetNotesToDefaults()
     bumpNotesVersion();
 }
 
-void KitProcessor::setLearnTarget (int pad)
-{
-    learnTarget.exchange (pad);
-}
+void KitProcessor::setLearnTarget (int pad) { learnTarget.exchange (pad); }
 
 void KitProcessor::setKeysPad (int value)
 {

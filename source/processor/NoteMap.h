@@ -19,9 +19,8 @@ namespace NoteMap
         if (pad < 0)
             return 0;
 
-        return (juce::uint32) (pad + 1)
-             | ((juce::uint32) (variant & 0xFF) << 8)
-             | (((juce::uint32) (semitones & 0xFF) ^ 0x80u) << 16);
+        return (juce::uint32) (pad + 1) | ((juce::uint32) (variant & 0xFF) << 8)
+               | (((juce::uint32) (semitones & 0xFF) ^ 0x80u) << 16);
     }
 
     constexpr Entry unpack (juce::uint32 entry) noexcept

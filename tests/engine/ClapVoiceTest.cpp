@@ -31,9 +31,9 @@ namespace
         run.livingAmount = livingAmount;
         run.semitones = semitones;
         run.seed = seed;
-        return voice_test::renderVoiceHit (params, run,
-                                           [] (Voice& voice, VoiceContext& context, bool) { setUpClap (voice, context); },
-                                           false, renderClap);
+        return voice_test::renderVoiceHit (
+            params, run, [] (Voice& voice, VoiceContext& context, bool) { setUpClap (voice, context); }, false,
+            renderClap);
     }
 
     /** Window starts where the short-term level jumps by more than 12 dB. */
@@ -80,7 +80,7 @@ namespace
     };
 
     double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
-}
+} // namespace
 
 //==============================================================================
 struct BurstCase
@@ -90,7 +90,8 @@ struct BurstCase
     int expectedBursts;
 };
 
-class ClapBursts : public testing::TestWithParam<BurstCase> {};
+class ClapBursts : public testing::TestWithParam<BurstCase>
+{};
 
 TEST_P (ClapBursts, FireTheClampedCountEvenlySpacedByTheSpread)
 {
@@ -115,10 +116,8 @@ TEST_P (ClapBursts, FireTheClampedCountEvenlySpacedByTheSpread)
 }
 
 INSTANTIATE_TEST_SUITE_P (Counts, ClapBursts,
-                          testing::Values (BurstCase { "OneGivesTwo", 1, 2 },
-                                           BurstCase { "Two", 2, 2 },
-                                           BurstCase { "Four", 4, 4 },
-                                           BurstCase { "Six", 6, 6 },
+                          testing::Values (BurstCase { "OneGivesTwo", 1, 2 }, BurstCase { "Two", 2, 2 },
+                                           BurstCase { "Four", 4, 4 }, BurstCase { "Six", 6, 6 },
                                            BurstCase { "SevenGivesSix", 7, 6 }),
                           [] (const auto& testCase) { return std::string (testCase.param.label); });
 
@@ -144,7 +143,8 @@ struct DecayCase
     float decayMs;
 };
 
-class ClapTail : public testing::TestWithParam<DecayCase> {};
+class ClapTail : public testing::TestWithParam<DecayCase>
+{};
 
 TEST_P (ClapTail, FallsSixtyDecibelsInItsDecayTimeThenEnds)
 {
@@ -184,7 +184,8 @@ struct ToneCase
     double expectedCentre;
 };
 
-class ClapTone : public testing::TestWithParam<ToneCase> {};
+class ClapTone : public testing::TestWithParam<ToneCase>
+{};
 
 TEST_P (ClapTone, CentresTheBandOnTheToneShiftedByTheKeysOffset)
 {
@@ -245,7 +246,7 @@ TEST (ClapVoice, WidthZeroGivesIdenticalChannelsAndTheSendFollowsTheOutput)
 
 TEST (ClapVoice, RendersTheSameSamplesInOneCallOrInOddChunks)
 {
-    KitParams params;   // Living targets on
+    KitParams params; // Living targets on
     const auto whole = renderClapHit (params, 30000, { 30000 }, 0.5f);
     const auto chunked = renderClapHit (params, 30000, { 37, 1, 64, 13, 255 }, 0.5f);
 
@@ -264,7 +265,8 @@ struct DrawCase
     int expectedSetupDraws;
 };
 
-class ClapDraws : public testing::TestWithParam<DrawCase> {};
+class ClapDraws : public testing::TestWithParam<DrawCase>
+{};
 
 TEST_P (ClapDraws, FollowTheTargetSwitchesThenTwoPerSample)
 {

@@ -62,8 +62,9 @@ namespace
         std::vector<int> callSizes;
     };
 
-    class BlockSplits : public ::testing::TestWithParam<SplitCase> {};
-}
+    class BlockSplits : public ::testing::TestWithParam<SplitCase>
+    {};
+} // namespace
 
 TEST (Render, OneCallOf1000EqualsCallsOf256_256_256_232)
 {

@@ -1,4 +1,4 @@
-#include "engine/DeterministicMath.h"
+#include "engine/dsp/DeterministicMath.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -105,7 +105,8 @@ namespace
         { "PowMinusSeventeenth", powSeventeenth, powSeventeenthReference, 0.01f, 100.0f },
     };
 
-    class DeterministicMathSweep : public ::testing::TestWithParam<SweepCase> {};
+    class DeterministicMathSweep : public ::testing::TestWithParam<SweepCase>
+    {};
 } // namespace
 
 TEST_P (DeterministicMathSweep, StaysWithinHalfAnUlpAndAHair)
@@ -240,7 +241,8 @@ namespace
         { "PowOfBases", powOfMinusThreeQuarters, 0.0f, 1000.0f, 0x626f87345f5e0723ull },
     };
 
-    class DeterministicMathGolden : public ::testing::TestWithParam<GoldenCase> {};
+    class DeterministicMathGolden : public ::testing::TestWithParam<GoldenCase>
+    {};
 } // namespace
 
 TEST_P (DeterministicMathGolden, ReproducesTheRecordedBits)

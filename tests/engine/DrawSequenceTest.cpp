@@ -1,4 +1,4 @@
-#include "engine/DrawSequence.h"
+#include "engine/dsp/DrawSequence.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace
     /** The seed whose next draw leaves the generator at the given seed. */
     juce::uint64 seedBefore (juce::uint64 next)
     {
-        auto inverse = lcg::multiplier;   // Newton's iteration for the inverse modulo 2^64
+        auto inverse = lcg::multiplier; // Newton's iteration for the inverse modulo 2^64
 
         for (int i = 0; i < 6; ++i)
             inverse *= 2 - lcg::multiplier * inverse;
@@ -27,7 +27,7 @@ namespace
             ASSERT_EQ (DrawSequence::toFloat ((juce::uint64) random.getSeed()), value) << seed << " " << steps;
         }
     }
-}
+} // namespace
 
 TEST (DrawSequence, JumpsAheadToTheSeedsAndNumbersOfSuccessiveNextFloatCalls)
 {

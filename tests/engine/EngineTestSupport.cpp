@@ -12,7 +12,9 @@ namespace engine_test
         juce::AudioProcessorValueTreeState state { processor, nullptr, "Thrumwell", createParameterLayout() };
     };
 
-    ParameterTree::ParameterTree() : holder (std::make_unique<Holder>()) {}
+    ParameterTree::ParameterTree()
+        : holder (std::make_unique<Holder>())
+    {}
     ParameterTree::~ParameterTree() = default;
 
     juce::AudioProcessorValueTreeState& ParameterTree::state() { return holder->state; }
@@ -117,7 +119,7 @@ namespace engine_test
             const auto a = signal[(size_t) i - 1], b = signal[(size_t) i];
             if (a < 0.0f && b >= 0.0f)
             {
-                const auto position = (i - 1) + (double) -a / ((double) b - a);   // interpolated crossing
+                const auto position = (i - 1) + (double) -a / ((double) b - a); // interpolated crossing
                 if (first < 0)
                 {
                     first = i;

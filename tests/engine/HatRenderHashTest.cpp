@@ -4,7 +4,7 @@
 // rendering must reproduce them bit for bit, draw for draw.
 
 #include "EngineTestSupport.h"
-#include "engine/Voice.h"
+#include "engine/voices/Voice.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -26,7 +26,10 @@ namespace
         void add (const std::vector<float>& samples) { add (samples.data(), samples.size() * sizeof (float)); }
 
         template <typename T>
-        void addValue (T x) { add (&x, sizeof (x)); }
+        void addValue (T x)
+        {
+            add (&x, sizeof (x));
+        }
     };
 
     struct HashCase
@@ -36,9 +39,9 @@ namespace
         float metal = 0.6f, fizz = 0.2f, attackMs = 0.3f, attackTone = 0.2f;
         std::vector<int> chunks { 64 };
         float livingAmount = 0.0f;
-        int chokeAfter = -1;            // samples after which a choke fade starts; -1 for none
+        int chokeAfter = -1; // samples after which a choke fade starts; -1 for none
         double sampleRate = 48000.0;
-        float decayMs = 0.0f;           // 0 keeps the default decay of the hat
+        float decayMs = 0.0f; // 0 keeps the default decay of the hat
         float reso = 0.2f, cutoff = 7000.0f, tone = 16000.0f, width = 0.4f;
         float pitch = 0.0f, semitones = 0.0f;
         int numSamples = 48000;
@@ -99,7 +102,8 @@ namespace
                 for (size_t i = 0; i < largest; ++i)
                     buffers[ch][i] = 0.001f * (float) ((i + ch) % 7);
 
-            renderHat (voice, context, { buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data() }, n);
+            renderHat (voice, context, { buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data() },
+                       n);
 
             for (auto& b : buffers)
                 fingerprint.add (b.data(), (size_t) n * sizeof (float));
@@ -133,6 +137,7 @@ namespace
         return c;
     }
 
+    // clang-format off
     std::vector<HashCase> hashCases()
     {
         std::vector<HashCase> cases;
@@ -244,9 +249,11 @@ namespace
 
         return cases;
     }
-}
+    // clang-format on
+} // namespace
 
-class HatRenderHash : public testing::TestWithParam<HashCase> {};
+class HatRenderHash : public testing::TestWithParam<HashCase>
+{};
 
 TEST_P (HatRenderHash, MatchesTheRecordedSamplesAndDraws)
 {
@@ -254,8 +261,8 @@ TEST_P (HatRenderHash, MatchesTheRecordedSamplesAndDraws)
     const auto result = renderCase (c);
 
     EXPECT_EQ (result.hash, c.expectedHash) << "hash 0x" << std::hex << result.hash << "ull";
-    EXPECT_EQ (result.seed, c.expectedSeed) << "seed " << result.seed << " (ended " << result.ended
-                                           << " at age " << result.endAge << ")";
+    EXPECT_EQ (result.seed, c.expectedSeed)
+        << "seed " << result.seed << " (ended " << result.ended << " at age " << result.endAge << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, HatRenderHash, testing::ValuesIn (hashCases()),

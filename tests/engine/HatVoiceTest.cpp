@@ -65,7 +65,8 @@ namespace
         juce::dsp::FFT fft (fftOrder);
         std::vector<float> bins (2 * fftSize, 0.0f);
         for (int i = 0; i < fftSize && i < (int) x.size(); ++i)
-            bins[(size_t) i] = x[(size_t) i] * 0.5f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * (float) i / fftSize));
+            bins[(size_t) i] =
+                x[(size_t) i] * 0.5f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * (float) i / fftSize));
         fft.performFrequencyOnlyForwardTransform (bins.data());
 
         const auto binHz = sampleRate / fftSize;
@@ -80,7 +81,7 @@ namespace
 
         return std::exp (logSum / count) / (sum / count);
     }
-}
+} // namespace
 
 //==============================================================================
 struct SourceCase
@@ -91,7 +92,8 @@ struct SourceCase
     bool sameForAnySeed;
 };
 
-class HatSource : public testing::TestWithParam<SourceCase> {};
+class HatSource : public testing::TestWithParam<SourceCase>
+{};
 
 TEST_P (HatSource, IsSeedIndependentOnlyForFullMetalWithLivingOff)
 {
@@ -120,7 +122,8 @@ struct FlatnessCase
     double minFlatness, maxFlatness;
 };
 
-class HatSpectrum : public testing::TestWithParam<FlatnessCase> {};
+class HatSpectrum : public testing::TestWithParam<FlatnessCase>
+{};
 
 TEST_P (HatSpectrum, IsFlatForNoiseAndMadeOfLinesForMetal)
 {
@@ -150,7 +153,8 @@ struct DecayCase
     float decayMs;
 };
 
-class HatDecay : public testing::TestWithParam<DecayCase> {};
+class HatDecay : public testing::TestWithParam<DecayCase>
+{};
 
 TEST_P (HatDecay, FallsSixtyDecibelsInItsDecayTimeThenEnds)
 {
@@ -166,7 +170,9 @@ TEST_P (HatDecay, FallsSixtyDecibelsInItsDecayTimeThenEnds)
     const auto signal = mid (hit);
 
     const auto measureStart = 480;
-    const auto drop = 20.0 * std::log10 (windowRms (signal, measureStart + decaySamples, 480) / windowRms (signal, measureStart, 480));
+    const auto drop =
+        20.0
+        * std::log10 (windowRms (signal, measureStart + decaySamples, 480) / windowRms (signal, measureStart, 480));
     EXPECT_NEAR (drop, -60.0, 2.0);
 
     // Without fizz the voice ends when the body is 80 dB down.
@@ -244,7 +250,7 @@ TEST (HatVoice, WidthZeroGivesIdenticalChannelsAndTheSendFollowsTheOutput)
 
 TEST (HatVoice, RendersTheSameSamplesInOneCallOrInOddChunks)
 {
-    KitParams params;   // Living targets, fizz and attack tone on
+    KitParams params; // Living targets, fizz and attack tone on
     HatRun run;
     run.openHat = true;
     run.numSamples = 30000;
@@ -268,10 +274,11 @@ struct DrawCase
     bool closedTargets, openTargets;
     float fizz;
     int expectedSetupDraws;
-    int expectedRenderDraws;   // over 500 samples
+    int expectedRenderDraws; // over 500 samples
 };
 
-class HatDraws : public testing::TestWithParam<DrawCase> {};
+class HatDraws : public testing::TestWithParam<DrawCase>
+{};
 
 TEST_P (HatDraws, FollowTheHatsOwnSwitchesAndTheFizz)
 {

@@ -35,8 +35,9 @@ namespace
         double expectedHz;
     };
 
-    class KickPitch : public ::testing::TestWithParam<PitchCase> {};
-}
+    class KickPitch : public ::testing::TestWithParam<PitchCase>
+    {};
+} // namespace
 
 TEST_P (KickPitch, WithoutSweepIsASineAtTheTunedNote)
 {
@@ -52,13 +53,12 @@ TEST_P (KickPitch, WithoutSweepIsASineAtTheTunedNote)
     EXPECT_NEAR (measured, c.expectedHz, c.expectedHz * 0.002) << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P (Kick, KickPitch,
-                          ::testing::Values (PitchCase { "Low30Hz", 30.0f, 0.0f, 30.0 },
-                                             PitchCase { "Default50Hz", 50.0f, 0.0f, 50.0 },
-                                             PitchCase { "Top120Hz", 120.0f, 0.0f, 120.0 },
-                                             PitchCase { "KeysOctaveUp", 50.0f, 12.0f, 100.0 },
-                                             PitchCase { "KeysFifthDown", 60.0f, -7.0f, 60.0 * std::pow (2.0, -7.0 / 12.0) }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+INSTANTIATE_TEST_SUITE_P (
+    Kick, KickPitch,
+    ::testing::Values (PitchCase { "Low30Hz", 30.0f, 0.0f, 30.0 }, PitchCase { "Default50Hz", 50.0f, 0.0f, 50.0 },
+                       PitchCase { "Top120Hz", 120.0f, 0.0f, 120.0 }, PitchCase { "KeysOctaveUp", 50.0f, 12.0f, 100.0 },
+                       PitchCase { "KeysFifthDown", 60.0f, -7.0f, 60.0 * std::pow (2.0, -7.0 / 12.0) }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
 TEST (KickSweep, StartsHighAndLandsOnTheTunedNote)
 {
@@ -78,8 +78,9 @@ TEST (KickSweep, StartsHighAndLandsOnTheTunedNote)
 
 namespace
 {
-    class KickDecay : public ::testing::TestWithParam<float> {};
-}
+    class KickDecay : public ::testing::TestWithParam<float>
+    {};
+} // namespace
 
 TEST_P (KickDecay, ReachesMinus60DecibelsAtTheDecayTime)
 {
@@ -90,7 +91,7 @@ TEST_P (KickDecay, ReachesMinus60DecibelsAtTheDecayTime)
     tree.set ("kickDecay", decayMs);
 
     const auto out = renderKick (tree, samplesFor (decayMs * 0.001 + 0.05));
-    const auto period = samplesFor (0.01);   // one period of the 100 Hz sine
+    const auto period = samplesFor (0.01); // one period of the 100 Hz sine
     const auto at = samplesFor (decayMs * 0.001);
     const auto start = rms (out, 0, period);
     const auto end = rms (out, at, at + period);
@@ -154,7 +155,7 @@ TEST (KickTone, AtAndAbove19500HzTheLowPassIsOff)
     const auto renderWithTone = [] (float tone)
     {
         ParameterTree tree;
-        tree.set ("kickClickType", 1.0f);   // Tick: no random draws
+        tree.set ("kickClickType", 1.0f); // Tick: no random draws
         tree.set ("kickTone", tone);
         return renderKick (tree, samplesFor (0.1));
     };
@@ -167,8 +168,9 @@ TEST (KickTone, AtAndAbove19500HzTheLowPassIsOff)
 
 namespace
 {
-    class KickClickType : public ::testing::TestWithParam<int> {};
-}
+    class KickClickType : public ::testing::TestWithParam<int>
+    {};
+} // namespace
 
 TEST_P (KickClickType, EveryClickAddsAShortAttackThatDiesAway)
 {
@@ -200,6 +202,6 @@ namespace
         const char* names[] = { "Noise", "Tick", "Pulse" };
         return names[testInfo.param];
     }
-}
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P (Kick, KickClickType, ::testing::Values (0, 1, 2), clickTypeName);

@@ -11,7 +11,7 @@ namespace
     std::vector<float> snareAfter (int sound, const std::vector<std::pair<const char*, float>>& settings)
     {
         ParameterTree tree;
-        tree.set ("kickClickType", 1.0f);   // Tick: the kick draws only its Living deviations
+        tree.set ("kickClickType", 1.0f); // Tick: the kick draws only its Living deviations
         tree.set ("snareSpace", 0.0f);
         tree.set ("hatSpace", 0.0f);
         tree.set ("clapSpace", 0.0f);
@@ -38,8 +38,9 @@ namespace
         const char* targetID;
     };
 
-    class LivingDraws : public ::testing::TestWithParam<DrawCase> {};
-}
+    class LivingDraws : public ::testing::TestWithParam<DrawCase>
+    {};
+} // namespace
 
 TEST_P (LivingDraws, DependOnTheTargetSwitchesNotOnTheAmount)
 {

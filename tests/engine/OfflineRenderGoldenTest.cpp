@@ -34,16 +34,11 @@ TEST (OfflineRenderGolden, DefaultOneShotsKeepTheirExactSamples)
 {
     KitProcessor processor;
     const GoldenCase cases[] = {
-        { 0, true, 0x472443dd568f7e9ull, 26205 },
-        { 0, false, 0x472443dd568f7e9ull, 26205 },
-        { 1, true, 0xe5ec12ca4c7a1532ull, 54987 },
-        { 1, false, 0x4aac5fad043c3d02ull, 11637 },
-        { 2, true, 0x3d1f954e58d272adull, 60538 },
-        { 2, false, 0x1ed545c763424f86ull, 15537 },
-        { 3, true, 0xfef2d9691377b831ull, 23301 },
-        { 3, false, 0x872471a2b4c02e69ull, 4192 },
-        { 4, true, 0xbce90476eb3f1320ull, 31295 },
-        { 4, false, 0xf8a4d5534690557dull, 28647 },
+        { 0, true, 0x472443dd568f7e9ull, 26205 },  { 0, false, 0x472443dd568f7e9ull, 26205 },
+        { 1, true, 0xe5ec12ca4c7a1532ull, 54987 }, { 1, false, 0x4aac5fad043c3d02ull, 11637 },
+        { 2, true, 0x3d1f954e58d272adull, 60538 }, { 2, false, 0x1ed545c763424f86ull, 15537 },
+        { 3, true, 0xfef2d9691377b831ull, 23301 }, { 3, false, 0x872471a2b4c02e69ull, 4192 },
+        { 4, true, 0xbce90476eb3f1320ull, 31295 }, { 4, false, 0xf8a4d5534690557dull, 28647 },
     };
 
     for (const auto& c : cases)

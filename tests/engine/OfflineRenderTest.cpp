@@ -15,7 +15,10 @@ namespace
     {
     public:
         ScriptedEngine (float valueToUse, juce::int64 audibleSamples, juce::int64 soundingSamples)
-            : value (valueToUse), audible (audibleSamples), sounding (soundingSamples) {}
+            : value (valueToUse),
+              audible (audibleSamples),
+              sounding (soundingSamples)
+        {}
 
         void prepare (double rate) override { preparedRate = rate; }
         void reset() override {}
@@ -59,7 +62,7 @@ namespace
     };
 
     const int tenMs = (int) (0.01 * offlineRate);
-}
+} // namespace
 
 TEST (OfflineRender, TrimsToTheLastAudibleSamplePlus10Ms)
 {
@@ -141,7 +144,7 @@ TEST (OfflineRender, AppliesTheOutputLevelAndTheSoftClipper)
     const auto clipped = renderHit (loud, 0, offlineRate, 6.0f, 1.0);
 
     EXPECT_NEAR (down.getSample (0, 10), 0.5f * std::pow (10.0f, -0.3f), 1.0e-6f);
-    EXPECT_EQ (down.getSample (1, 10), 0.5f * down.getSample (0, 10));   // below the knee: linear
+    EXPECT_EQ (down.getSample (1, 10), 0.5f * down.getSample (0, 10)); // below the knee: linear
 
     EXPECT_GT (bent.getSample (0, 10), 0.9f);
     EXPECT_LT (bent.getSample (0, 10), 0.97f);
@@ -159,8 +162,9 @@ TEST (OfflineRender, RefusesRatesAndLengthsItCannotRender)
 
 namespace
 {
-    class OfflineSound : public ::testing::TestWithParam<int> {};
-}
+    class OfflineSound : public ::testing::TestWithParam<int>
+    {};
+} // namespace
 
 TEST_P (OfflineSound, TheSameParametersAlwaysGiveTheSameBuffer)
 {
@@ -192,7 +196,7 @@ namespace
         const char* names[] = { "Kick", "Snare", "Clap", "ClosedHat", "OpenHat" };
         return names[testInfo.param];
     }
-}
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P (OfflineRender, OfflineSound, ::testing::Range (0, 5), soundName);
 

@@ -1,4 +1,4 @@
-#include "engine/ReverbCore.h"
+#include "engine/dsp/ReverbCore.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,12 @@ namespace
     {
         const char* label;
         double sampleRate;
-        bool parametersFirst;   // parameters before setSampleRate, as the engine does
+        bool parametersFirst; // parameters before setSampleRate, as the engine does
         int blockSize;
     };
 
-    class ReverbCoreEquivalence : public ::testing::TestWithParam<RoomCase> {};
+    class ReverbCoreEquivalence : public ::testing::TestWithParam<RoomCase>
+    {};
 
     juce::Reverb::Parameters parametersFor (int step)
     {
@@ -26,7 +27,7 @@ namespace
         p.freezeMode = step == 7 ? 1.0f : 0.0f;
         return p;
     }
-}
+} // namespace
 
 TEST_P (ReverbCoreEquivalence, GivesTheSameSamplesAsJuceReverb)
 {

@@ -59,7 +59,7 @@ namespace
         DrumEngine gated { 4 }, open { 4 };
         Recording gatedOut, openOut;
     };
-}
+} // namespace
 
 TEST_F (GateTest, ClosesWithA30MsFallAfterTheHoldAndReopensWithin1Ms)
 {
@@ -83,7 +83,7 @@ TEST_F (GateTest, HitsWithoutSpaceDoNotExtendTheHold)
 {
     hit (snare);
     play (0.15);
-    hit (kick);   // kickSpace is 0
+    hit (kick); // kickSpace is 0
     play (0.15);
 
     EXPECT_LT (gainAt (0.26), 0.2);

@@ -13,7 +13,7 @@ namespace
         engine.trigger (1, 0, false, 1.0f, semitones);
         return render (engine, numSamples);
     }
-}
+} // namespace
 
 TEST (SnareWidth, ZeroGivesIdenticalChannels)
 {
@@ -96,8 +96,9 @@ TEST (SnareDecay, TheVoiceEndsOnceWiresAndBodyHaveDied)
 
 namespace
 {
-    class SnareType : public ::testing::TestWithParam<int> {};
-}
+    class SnareType : public ::testing::TestWithParam<int>
+    {};
+} // namespace
 
 TEST_P (SnareType, EveryTypeSoundsAndEnds)
 {
@@ -122,7 +123,7 @@ namespace
         const char* names[] = { "Type909", "Type808", "Trance", "Rim", "Synthwave", "Tight" };
         return names[testInfo.param];
     }
-}
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P (Snare, SnareType, ::testing::Range (0, 6), snareTypeName);
 
@@ -151,7 +152,7 @@ TEST (SnarePitch, AKeysOffsetShiftsTheBody)
         tree.set ("snareSnap", 0.0f);
         tree.set ("snareBody", 800.0f);
         tree.set ("snareDecay", 40.0f);
-        tree.set ("snareType", 4.0f);   // Synthwave: the strongest first oscillator
+        tree.set ("snareType", 4.0f); // Synthwave: the strongest first oscillator
         tree.set ("snareWidth", 0.0f);
         const auto out = renderSnare (tree, samplesFor (0.5), semitones).left;
         return zeroCrossingFrequency (out, samplesFor (0.3), samplesFor (0.5));
@@ -175,7 +176,7 @@ namespace
         const auto out = renderSnare (tree, samplesFor (0.4)).left;
         return body ? rms (out, samplesFor (0.3), samplesFor (0.4)) : rms (out, samplesFor (0.1), samplesFor (0.2));
     }
-}
+} // namespace
 
 TEST (SnareSnap, FullSnapQuartersTheBodyAndRaisesTheWires)
 {

@@ -15,7 +15,7 @@ namespace
         {
             tree.set ("snareDecay", 1500.0f);
             tree.set ("snareBody", 800.0f);
-            tree.set ("kickClickType", 1.0f);   // Tick: the kick then draws no random numbers
+            tree.set ("kickClickType", 1.0f); // Tick: the kick then draws no random numbers
             apply();
         }
 
@@ -32,7 +32,7 @@ namespace
         ParameterTree tree;
         DrumEngine engine { 99 };
     };
-}
+} // namespace
 
 TEST_F (TriggerTest, InvalidSoundsChangeNothingNotEvenTheRandomState)
 {
@@ -161,7 +161,7 @@ TEST_F (TriggerTest, StopSoundFadesThatSoundOutWithin10Ms)
 
     engine.stopSound (snare);
     render (engine, samplesFor (0.01));
-    EXPECT_TRUE (engine.getVoice (0).active);   // -60 dB after 10 ms, ends at -80 dB
+    EXPECT_TRUE (engine.getVoice (0).active); // -60 dB after 10 ms, ends at -80 dB
     render (engine, samplesFor (0.005));
     EXPECT_FALSE (engine.getVoice (0).active);
     EXPECT_TRUE (engine.getVoice (1).active);
@@ -203,13 +203,14 @@ namespace
     struct VelocityCase
     {
         const char* label;
-        float depth;        // the Velocity parameter in %
+        float depth; // the Velocity parameter in %
         float velocity;
-        double expectedDb;  // relative to a full-velocity hit
+        double expectedDb; // relative to a full-velocity hit
     };
 
-    class VelocityRule : public ::testing::TestWithParam<VelocityCase> {};
-}
+    class VelocityRule : public ::testing::TestWithParam<VelocityCase>
+    {};
+} // namespace
 
 TEST_P (VelocityRule, ScalesTheHitLevel)
 {
@@ -229,13 +230,14 @@ TEST_P (VelocityRule, ScalesTheHitLevel)
     EXPECT_NEAR (decibels (hitPeak (c.velocity) / hitPeak (1.0f)), c.expectedDb, 0.01) << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P (Trigger, VelocityRule,
-                          ::testing::Values (VelocityCase { "DepthZeroIgnoresVelocity", 0.0f, 0.25f, 0.0 },
-                                             VelocityCase { "FullDepthHalfVelocity", 100.0f, 0.5f, 20.0 * std::log10 (std::pow (0.5, 1.5)) },
-                                             VelocityCase { "HalfDepthQuarterVelocity", 50.0f, 0.25f, 20.0 * std::log10 (0.5 + 0.5 * 0.125) },
-                                             VelocityCase { "AboveOneCountsAsOne", 100.0f, 1.5f, 0.0 },
-                                             VelocityCase { "NegativeCountsAsZero", 50.0f, -1.0f, 20.0 * std::log10 (0.5) }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+INSTANTIATE_TEST_SUITE_P (
+    Trigger, VelocityRule,
+    ::testing::Values (VelocityCase { "DepthZeroIgnoresVelocity", 0.0f, 0.25f, 0.0 },
+                       VelocityCase { "FullDepthHalfVelocity", 100.0f, 0.5f, 20.0 * std::log10 (std::pow (0.5, 1.5)) },
+                       VelocityCase { "HalfDepthQuarterVelocity", 50.0f, 0.25f, 20.0 * std::log10 (0.5 + 0.5 * 0.125) },
+                       VelocityCase { "AboveOneCountsAsOne", 100.0f, 1.5f, 0.0 },
+                       VelocityCase { "NegativeCountsAsZero", 50.0f, -1.0f, 20.0 * std::log10 (0.5) }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
 TEST_F (TriggerTest, LivingVariesRepeatedHitsOnlyWhenAsked)
 {
@@ -262,8 +264,9 @@ namespace
         int first, second;
     };
 
-    class HatChoke : public ::testing::TestWithParam<ChokeCase> {};
-}
+    class HatChoke : public ::testing::TestWithParam<ChokeCase>
+    {};
+} // namespace
 
 TEST_P (HatChoke, AnyHatCutsEveryRingingHatOnlyWithChokeOn)
 {
@@ -280,7 +283,7 @@ TEST_P (HatChoke, AnyHatCutsEveryRingingHatOnlyWithChokeOn)
     engine.trigger (c.second, 0, true, 1.0f, 0.0f);
 
     render (engine, samplesFor (0.006));
-    EXPECT_TRUE (engine.getVoice (0).active);   // still fading after 6 ms
+    EXPECT_TRUE (engine.getVoice (0).active); // still fading after 6 ms
     render (engine, samplesFor (0.01));
     EXPECT_EQ (engine.getVoice (0).active, ! c.choke) << c.label;
     EXPECT_TRUE (engine.getVoice (1).active);

@@ -13,8 +13,8 @@ namespace voice_test
         return m;
     }
 
-    VoiceHit renderVoiceHit (const KitParams& params, const VoiceRun& run,
-                             SetUpFunction setUp, bool setUpFlag, RenderFunction render)
+    VoiceHit renderVoiceHit (const KitParams& params, const VoiceRun& run, SetUpFunction setUp, bool setUpFlag,
+                             RenderFunction render)
     {
         const auto sampleRate = 48000.0;
         juce::Random random (run.seed);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Voice.h"
+#include "engine/voices/Voice.h"
 
 #include <vector>
 
@@ -35,8 +35,8 @@ namespace voice_test
 
     /** Sets a voice up with setUp (passing setUpFlag through) and renders run.numSamples samples
         with render into fresh zeroed chunk buffers. */
-    VoiceHit renderVoiceHit (const KitParams& params, const VoiceRun& run,
-                             SetUpFunction setUp, bool setUpFlag, RenderFunction render);
+    VoiceHit renderVoiceHit (const KitParams& params, const VoiceRun& run, SetUpFunction setUp, bool setUpFlag,
+                             RenderFunction render);
 
     /** RMS of x over length samples from start. */
     float windowRms (const std::vector<float>& x, int start, int length);

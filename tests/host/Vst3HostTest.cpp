@@ -51,11 +51,21 @@ TEST (Vst3Host, ListsTheParametersWithNamesAndDefaultTexts)
 
     // A sample across the layout; the full contract is checked by the kit tests.
     const Expected expected[] = {
-        { 0, "Kick Tune", "50.0 Hz  G1" }, { 6, "Kick Decay", "380 ms" }, { 11, "Kick Click Type", "Noise" },
-        { 15, "Kick Tone", "Open" }, { 22, "Snare Type", "909" }, { 23, "Snare Tune", "0.0 st" },
-        { 35, "Clap Bursts", "4" }, { 37, "Clap Tone", "1.2 kHz" }, { 54, "Hat Attack Tone", "+20 %" },
-        { 58, "Hat Choke", "On" }, { 69, "Reverb Gate", "Off" }, { 72, "Output", "0.0 dB" },
-        { 73, "Kick Mute", "Off" }, { 83, "Reverb Own Output", "Off" }, { 88, "Open Hat Living: Envelope", "On" },
+        { 0, "Kick Tune", "50.0 Hz  G1" },
+        { 6, "Kick Decay", "380 ms" },
+        { 11, "Kick Click Type", "Noise" },
+        { 15, "Kick Tone", "Open" },
+        { 22, "Snare Type", "909" },
+        { 23, "Snare Tune", "0.0 st" },
+        { 35, "Clap Bursts", "4" },
+        { 37, "Clap Tone", "1.2 kHz" },
+        { 54, "Hat Attack Tone", "+20 %" },
+        { 58, "Hat Choke", "On" },
+        { 69, "Reverb Gate", "Off" },
+        { 72, "Output", "0.0 dB" },
+        { 73, "Kick Mute", "Off" },
+        { 83, "Reverb Own Output", "Off" },
+        { 88, "Open Hat Living: Envelope", "On" },
     };
 
     const auto& parameters = plugin->getParameters();

@@ -127,7 +127,9 @@ TEST (KitDefinition, LivingKnobsListTheirTargetsInOrder)
                         targets[control.paramID].emplace_back (t.paramID, t.label);
 
     using P = std::pair<juce::String, juce::String>;
-    EXPECT_EQ (targets["kickLiving"], (std::vector<P> { { "kickLivPitch", "Pitch" }, { "kickLivEnv", "Envelope (decay)" }, { "kickLivClick", "Click" } }));
+    EXPECT_EQ (targets["kickLiving"],
+               (std::vector<P> {
+                   { "kickLivPitch", "Pitch" }, { "kickLivEnv", "Envelope (decay)" }, { "kickLivClick", "Click" } }));
     EXPECT_EQ (targets["clapLiving"].front(), P ("clapLivTiming", "Timing (burst spacing)"));
     EXPECT_EQ (targets["openHatLiving"].size(), 4u);
     EXPECT_EQ (targets["openHatLiving"].front(), P ("openHatLivFilter", "Cutoff"));

@@ -161,9 +161,15 @@ TEST_F (LayoutFixture, EveryParameterMatchesItsContractInHostOrder)
 
         switch (expected.kind)
         {
-            case Kind::real:  EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr); break;
-            case Kind::choice: EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (ranged), nullptr); break;
-            case Kind::toggle: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr); break;
+            case Kind::real:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr);
+                break;
+            case Kind::choice:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (ranged), nullptr);
+                break;
+            case Kind::toggle:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr);
+                break;
         }
 
         const auto& range = ranged->getNormalisableRange();
@@ -197,8 +203,7 @@ struct TextCase
 };
 
 class ValueText : public LayoutFixture, public ::testing::WithParamInterface<TextCase>
-{
-};
+{};
 
 TEST_P (ValueText, ShowsTheExpectedText)
 {
@@ -208,29 +213,28 @@ TEST_P (ValueText, ShowsTheExpectedText)
 
 INSTANTIATE_TEST_SUITE_P (
     EdgeCases, ValueText,
-    ::testing::Values (
-        TextCase { "KickToneOpenAtTop", "kickTone", 20000.0f, "Open" },
-        TextCase { "KickToneOpenFrom19999", "kickTone", 19999.0f, "Open" },
-        TextCase { "KickToneBelowOpen", "kickTone", 19900.0f, "19.9 kHz" },
-        TextCase { "HatToneOpenFrom19999", "hatTone", 19999.0f, "Open" },
-        TextCase { "ClickToneHasNoTopText", "kickClickTone", 16000.0f, "16.0 kHz" },
-        TextCase { "HatCutoffHasNoTopText", "hatCutoff", 16000.0f, "16.0 kHz" },
-        TextCase { "ClapToneHasNoTopText", "clapTone", 4000.0f, "4.0 kHz" },
-        TextCase { "Hertz999", "clapTone", 999.0f, "999 Hz" },
-        TextCase { "Hertz1000", "clapTone", 1000.0f, "1.0 kHz" },
-        TextCase { "GateOff", "reverbGate", 0.0f, "Off" },
-        TextCase { "GateOneMillisecond", "reverbGate", 1.0f, "1 ms" },
-        TextCase { "GateRounded", "reverbGate", 600.0f, "600 ms" },
-        TextCase { "SnareTuneZeroHasNoPlus", "snareTune", 0.0f, "0.0 st" },
-        TextCase { "SnareTuneNegative", "snareTune", -3.5f, "-3.5 st" },
-        TextCase { "SnareTunePositive", "snareTune", 2.0f, "+2.0 st" },
-        TextCase { "AttackToneNegative", "hatAttackTone", -40.0f, "-40 %" },
-        TextCase { "ClapBurstsBareNumber", "clapBursts", 6.0f, "6" },
-        TextCase { "KickTune50", "kickTune", 50.0f, "50.0 Hz  G1" },
-        TextCase { "KickTune30RoundsUpToB0", "kickTune", 30.0f, "30.0 Hz  B0" },
-        TextCase { "KickTune110IsA2", "kickTune", 110.0f, "110.0 Hz  A2" },
-        TextCase { "KickTune120", "kickTune", 120.0f, "120.0 Hz  B2" },
-        TextCase { "LevelOneDecimal", "output", -24.0f, "-24.0 dB" },
-        TextCase { "PitchTimeWholeMilliseconds", "kickPitchTime", 400.0f, "400 ms" },
-        TextCase { "ClickLengthHalfSteps", "kickClickLength", 1.5f, "1.5 ms" }),
+    ::testing::Values (TextCase { "KickToneOpenAtTop", "kickTone", 20000.0f, "Open" },
+                       TextCase { "KickToneOpenFrom19999", "kickTone", 19999.0f, "Open" },
+                       TextCase { "KickToneBelowOpen", "kickTone", 19900.0f, "19.9 kHz" },
+                       TextCase { "HatToneOpenFrom19999", "hatTone", 19999.0f, "Open" },
+                       TextCase { "ClickToneHasNoTopText", "kickClickTone", 16000.0f, "16.0 kHz" },
+                       TextCase { "HatCutoffHasNoTopText", "hatCutoff", 16000.0f, "16.0 kHz" },
+                       TextCase { "ClapToneHasNoTopText", "clapTone", 4000.0f, "4.0 kHz" },
+                       TextCase { "Hertz999", "clapTone", 999.0f, "999 Hz" },
+                       TextCase { "Hertz1000", "clapTone", 1000.0f, "1.0 kHz" },
+                       TextCase { "GateOff", "reverbGate", 0.0f, "Off" },
+                       TextCase { "GateOneMillisecond", "reverbGate", 1.0f, "1 ms" },
+                       TextCase { "GateRounded", "reverbGate", 600.0f, "600 ms" },
+                       TextCase { "SnareTuneZeroHasNoPlus", "snareTune", 0.0f, "0.0 st" },
+                       TextCase { "SnareTuneNegative", "snareTune", -3.5f, "-3.5 st" },
+                       TextCase { "SnareTunePositive", "snareTune", 2.0f, "+2.0 st" },
+                       TextCase { "AttackToneNegative", "hatAttackTone", -40.0f, "-40 %" },
+                       TextCase { "ClapBurstsBareNumber", "clapBursts", 6.0f, "6" },
+                       TextCase { "KickTune50", "kickTune", 50.0f, "50.0 Hz  G1" },
+                       TextCase { "KickTune30RoundsUpToB0", "kickTune", 30.0f, "30.0 Hz  B0" },
+                       TextCase { "KickTune110IsA2", "kickTune", 110.0f, "110.0 Hz  A2" },
+                       TextCase { "KickTune120", "kickTune", 120.0f, "120.0 Hz  B2" },
+                       TextCase { "LevelOneDecimal", "output", -24.0f, "-24.0 dB" },
+                       TextCase { "PitchTimeWholeMilliseconds", "kickPitchTime", 400.0f, "400 ms" },
+                       TextCase { "ClickLengthHalfSteps", "kickClickLength", 1.5f, "1.5 ms" }),
     [] (const auto& testInfo) { return std::string (testInfo.param.label); });

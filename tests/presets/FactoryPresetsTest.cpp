@@ -13,10 +13,18 @@ namespace
 {
     using thrumwell_test::PresetTestHost;
 
-    const juce::StringArray factoryNames { "Trance Classic", "Trance Hard Rolling", "Uplifting 138",
-                                           "Psy Tight", "Progressive Deep", "Synthwave 84",
-                                           "Synthwave Night Drive", "808 Machine", "909 Machine",
-                                           "Organic Living", "Jungle", "Breakbeat" };
+    const juce::StringArray factoryNames { "Trance Classic",
+                                           "Trance Hard Rolling",
+                                           "Uplifting 138",
+                                           "Psy Tight",
+                                           "Progressive Deep",
+                                           "Synthwave 84",
+                                           "Synthwave Night Drive",
+                                           "808 Machine",
+                                           "909 Machine",
+                                           "Organic Living",
+                                           "Jungle",
+                                           "Breakbeat" };
 
     std::map<juce::String, float> paramsOf (const juce::XmlElement& xml)
     {
@@ -33,10 +41,7 @@ namespace
     protected:
         void SetUp() override { thrumwell_test::clearTemporaryHome(); }
 
-        void install (int version = 3)
-        {
-            host.presets.installFactoryPresets (factoryPresetList(), version);
-        }
+        void install (int version = 3) { host.presets.installFactoryPresets (factoryPresetList(), version); }
 
         juce::File factoryFile (const juce::String& name) const
         {
@@ -105,7 +110,9 @@ namespace
 
         EXPECT_EQ (host.presets.presetList(), expected);
         EXPECT_EQ (host.presets.folderList(), juce::StringArray ({ "Factory" }));
-        EXPECT_EQ (host.presets.presetsFolder().getChildFile ("Factory").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 12);
+        EXPECT_EQ (host.presets.presetsFolder().getChildFile ("Factory").getNumberOfChildFiles (
+                       juce::File::findFilesAndDirectories),
+                   12);
 
         for (const auto& name : factoryNames)
         {
@@ -117,7 +124,8 @@ namespace
         }
     }
 
-    class FactoryFileContents : public FactoryInstall, public ::testing::WithParamInterface<size_t> {};
+    class FactoryFileContents : public FactoryInstall, public ::testing::WithParamInterface<size_t>
+    {};
 
     TEST_P (FactoryFileContents, ListedValuesAreSetAndEveryOtherParameterIsDefault)
     {
@@ -151,12 +159,10 @@ namespace
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P (FactoryInstall, FactoryFileContents,
-        ::testing::Range<size_t> (0, 12),
+    INSTANTIATE_TEST_SUITE_P (
+        FactoryInstall, FactoryFileContents, ::testing::Range<size_t> (0, 12),
         [] (const auto& testInfo)
-        {
-            return juce::String (factoryPresetList()[testInfo.param].name).removeCharacters (" ").toStdString();
-        });
+        { return juce::String (factoryPresetList()[testInfo.param].name).removeCharacters (" ").toStdString(); });
 
     TEST_F (FactoryInstall, SpotValuesAreInTheirOwnUnits)
     {
@@ -195,7 +201,8 @@ namespace
         bool survives;
     };
 
-    class FactoryReinstall : public FactoryInstall, public ::testing::WithParamInterface<ExistingFile> {};
+    class FactoryReinstall : public FactoryInstall, public ::testing::WithParamInterface<ExistingFile>
+    {};
 
     TEST_P (FactoryReinstall, RewritesOnlyFilesOlderThanTheSet)
     {
@@ -218,9 +225,11 @@ namespace
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P (FactoryInstall, FactoryReinstall,
+    INSTANTIATE_TEST_SUITE_P (
+        FactoryInstall, FactoryReinstall,
         ::testing::Values (
-            ExistingFile { "HandEditedAtVersionThree", "<Thrumwell factoryVersion=\"3\"><PARAM id=\"clapLevel\" value=\"1\"/></Thrumwell>", true },
+            ExistingFile { "HandEditedAtVersionThree",
+                           "<Thrumwell factoryVersion=\"3\"><PARAM id=\"clapLevel\" value=\"1\"/></Thrumwell>", true },
             ExistingFile { "NewerVersion", "<Thrumwell factoryVersion=\"7\"/>", true },
             ExistingFile { "VersionRemoved", "<Thrumwell><PARAM id=\"clapLevel\" value=\"1\"/></Thrumwell>", false },
             ExistingFile { "OlderVersion", "<Thrumwell factoryVersion=\"2\"/>", false },

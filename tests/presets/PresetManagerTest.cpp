@@ -165,7 +165,8 @@ namespace
         const char* contents;
     };
 
-    class PresetRefusal : public PresetManagerTest, public ::testing::WithParamInterface<RefusedFile> {};
+    class PresetRefusal : public PresetManagerTest, public ::testing::WithParamInterface<RefusedFile>
+    {};
 
     TEST_P (PresetRefusal, LeavesStateAndNameUntouched)
     {
@@ -181,13 +182,15 @@ namespace
         EXPECT_FLOAT_EQ (host.value ("kickDecay"), 777.0f);
     }
 
-    INSTANTIATE_TEST_SUITE_P (PresetManager, PresetRefusal,
+    INSTANTIATE_TEST_SUITE_P (
+        PresetManager, PresetRefusal,
         ::testing::Values (
             RefusedFile { "ForeignRoot", "<Other><PARAM id=\"kickDecay\" value=\"100\"/></Other>" },
             RefusedFile { "RootNameDiffersInCase", "<thrumwell><PARAM id=\"kickDecay\" value=\"100\"/></thrumwell>" },
             RefusedFile { "NotXml", "kickDecay=100" },
             RefusedFile { "InvalidUtf8", "<Thrumwell><PARAM id=\"kickDecay\" value=\"100\"/>\xE2</Thrumwell>" },
-            RefusedFile { "InstructionInsideTheRoot", "<Thrumwell><?x?>text<PARAM id=\"kickDecay\" value=\"100\"/></Thrumwell>" },
+            RefusedFile { "InstructionInsideTheRoot",
+                          "<Thrumwell><?x?>text<PARAM id=\"kickDecay\" value=\"100\"/></Thrumwell>" },
             RefusedFile { "Empty", "" }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
@@ -261,7 +264,6 @@ namespace
         EXPECT_EQ (listener.changes, host.getParameters().size());
 
         for (auto* parameter : host.getParameters())
-            EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f)
-                << parameter->getName (64);
+            EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f) << parameter->getName (64);
     }
 } // namespace

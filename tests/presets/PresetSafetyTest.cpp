@@ -27,7 +27,8 @@ namespace
         static void writeValidPreset (const juce::File& file, float kickTune)
         {
             file.getParentDirectory().createDirectory();
-            file.replaceWithText ("<Thrumwell><PARAM id=\"kickTune\" value=\"" + juce::String (kickTune) + "\"/></Thrumwell>");
+            file.replaceWithText ("<Thrumwell><PARAM id=\"kickTune\" value=\"" + juce::String (kickTune)
+                                  + "\"/></Thrumwell>");
         }
 
         PresetTestHost host;
@@ -79,23 +80,23 @@ namespace
     }
 
     const auto outside = [] (const char* relative)
-    {
-        return thrumwell_test::temporaryHome().getChildFile (relative).getFullPathName();
-    };
+    { return thrumwell_test::temporaryHome().getChildFile (relative).getFullPathName(); };
 
-    INSTANTIATE_TEST_SUITE_P (PresetSafety, PresetNameConfinement,
-        ::testing::Values (
-            HostileName { "ParentSegment", "../Escape", "../Escape.twpreset" },
-            HostileName { "TwoParentSegments", "../../Escape", "../../Escape.twpreset" },
-            HostileName { "ParentInsideAPath", "Drums/../../Escape", "../Escape.twpreset" },
-            HostileName { "BackslashParent", "..\\Escape", "../Escape.twpreset" },
-            HostileName { "ParentAtTheEnd", "Drums/..", "Drums/...twpreset" },
-            HostileName { "ThroughTheFoldersParent", "../Presets/../../Thrumwell/Escape", "../Escape.twpreset" },
-            HostileName { "AbsolutePath", outside ("Absolute"), outside ("Absolute.twpreset") },
-            HostileName { "HomeRelativePath", "~/Escape", "~/Escape.twpreset" }),
+    INSTANTIATE_TEST_SUITE_P (
+        PresetSafety, PresetNameConfinement,
+        ::testing::Values (HostileName { "ParentSegment", "../Escape", "../Escape.twpreset" },
+                           HostileName { "TwoParentSegments", "../../Escape", "../../Escape.twpreset" },
+                           HostileName { "ParentInsideAPath", "Drums/../../Escape", "../Escape.twpreset" },
+                           HostileName { "BackslashParent", "..\\Escape", "../Escape.twpreset" },
+                           HostileName { "ParentAtTheEnd", "Drums/..", "Drums/...twpreset" },
+                           HostileName { "ThroughTheFoldersParent", "../Presets/../../Thrumwell/Escape",
+                                         "../Escape.twpreset" },
+                           HostileName { "AbsolutePath", outside ("Absolute"), outside ("Absolute.twpreset") },
+                           HostileName { "HomeRelativePath", "~/Escape", "~/Escape.twpreset" }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
-    class OrdinaryName : public PresetSafety, public ::testing::WithParamInterface<const char*> {};
+    class OrdinaryName : public PresetSafety, public ::testing::WithParamInterface<const char*>
+    {};
 
     TEST_P (OrdinaryName, SavesLoadsAndDeletes)
     {
@@ -115,18 +116,22 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (PresetSafety, OrdinaryName,
-        ::testing::Values ("Plain", "With Spaces", "Sub/Name", "A/B/C/Deep", "Dots..Inside", "..Leading", "Trailing.."),
-        [] (const auto& testInfo)
-        {
-            return juce::String (testInfo.param).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
-        });
+                              ::testing::Values ("Plain", "With Spaces", "Sub/Name", "A/B/C/Deep", "Dots..Inside",
+                                                 "..Leading", "Trailing.."),
+                              [] (const auto& testInfo)
+                              {
+                                  return juce::String (testInfo.param)
+                                      .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")
+                                      .toStdString();
+                              });
 
     TEST_F (PresetSafety, SuccessfulSaveReturnsTrueAndLeavesNoTemporaryFile)
     {
         ASSERT_TRUE (host.presets.savePreset ("Clean"));
         ASSERT_TRUE (host.presets.savePreset ("Clean"));
 
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+        EXPECT_EQ (
+            folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
         EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
     }
 
@@ -173,7 +178,8 @@ namespace
     class UnwritableFolder
     {
     public:
-        explicit UnwritableFolder (const juce::File& f) : folder (f)
+        explicit UnwritableFolder (const juce::File& f)
+            : folder (f)
         {
             ::chmod (path(), 0555);
 

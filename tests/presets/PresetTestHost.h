@@ -16,8 +16,7 @@ namespace thrumwell_test
         PresetTestHost()
             : state (*this, nullptr, "Thrumwell", createParameterLayout()),
               presets (*this, state, "Thrumwell", ".twpreset")
-        {
-        }
+        {}
 
         float value (const juce::String& id) const { return state.getRawParameterValue (id)->load(); }
 

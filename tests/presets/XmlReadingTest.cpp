@@ -17,7 +17,8 @@ namespace
         bool accepted;
     };
 
-    class XmlReadingCases : public ::testing::TestWithParam<XmlCase> {};
+    class XmlReadingCases : public ::testing::TestWithParam<XmlCase>
+    {};
 
     TEST_P (XmlReadingCases, AcceptsOnlyCheckedText)
     {
@@ -43,7 +44,8 @@ namespace
         return text + "/>";
     }
 
-    INSTANTIATE_TEST_SUITE_P (XmlReading, XmlReadingCases,
+    INSTANTIATE_TEST_SUITE_P (
+        XmlReading, XmlReadingCases,
         ::testing::Values (
             XmlCase { "Plain", "<NOTES keysPad=\"1\"><NOTE note=\"3\"/></NOTES>", true },
             XmlCase { "WithDeclarationAndComment", "<?xml version=\"1.0\"?>\n<!-- hi --><A><![CDATA[x<y]]></A>", true },
@@ -63,8 +65,7 @@ namespace
             XmlCase { "TooManyElements", nested (XmlReading::maxElements + 1), false },
             XmlCase { "ManyAttributesButBounded", withAttributes (XmlReading::maxAttributes), true },
             XmlCase { "TooManyAttributes", withAttributes (XmlReading::maxAttributes + 1), false },
-            XmlCase { "Empty", "", false },
-            XmlCase { "NotXml", "kickTune=50", false }),
+            XmlCase { "Empty", "", false }, XmlCase { "NotXml", "kickTune=50", false }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
     TEST (XmlReading, ReadsTheFrameworksStateBlob)

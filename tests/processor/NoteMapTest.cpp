@@ -19,7 +19,8 @@ namespace
         int wantVariant, wantSemitones; // after the reduction to 8 bits
     };
 
-    class NoteMapPacking : public ::testing::TestWithParam<PackCase> {};
+    class NoteMapPacking : public ::testing::TestWithParam<PackCase>
+    {};
 
     TEST_P (NoteMapPacking, PacksToTheDocumentedBitsAndBack)
     {
@@ -34,17 +35,17 @@ namespace
         EXPECT_TRUE (NoteMap::isMapped (packed));
     }
 
-    INSTANTIATE_TEST_SUITE_P (NoteMap, NoteMapPacking,
-        ::testing::Values (
-            PackCase { "KickPlain", 0, 0, 0, 0x00800001u, 0, 0 },
-            PackCase { "TopVariantTopOffset", 4, 255, 127, 0x00FFFF05u, 255, 127 },
-            PackCase { "LowestOffset", 4, 0, -128, 0x00000005u, 0, -128 },
-            PackCase { "MinusOne", 1, 1, -1, 0x007F0102u, 1, -1 },
-            PackCase { "PlusTwelve", 2, 0, 12, 0x008C0003u, 0, 12 },
-            PackCase { "LastPadOfSixteen", 15, 7, 0, 0x00800710u, 7, 0 },
-            PackCase { "VariantWrapsToLowByte", 3, 256 + 9, 0, 0x00800904u, 9, 0 },
-            PackCase { "Semitones200WrapsToMinus56", 0, 0, 200, 0x00480001u, 0, -56 },
-            PackCase { "SemitonesMinus129WrapsTo127", 0, 0, -129, 0x00FF0001u, 0, 127 }),
+    INSTANTIATE_TEST_SUITE_P (
+        NoteMap, NoteMapPacking,
+        ::testing::Values (PackCase { "KickPlain", 0, 0, 0, 0x00800001u, 0, 0 },
+                           PackCase { "TopVariantTopOffset", 4, 255, 127, 0x00FFFF05u, 255, 127 },
+                           PackCase { "LowestOffset", 4, 0, -128, 0x00000005u, 0, -128 },
+                           PackCase { "MinusOne", 1, 1, -1, 0x007F0102u, 1, -1 },
+                           PackCase { "PlusTwelve", 2, 0, 12, 0x008C0003u, 0, 12 },
+                           PackCase { "LastPadOfSixteen", 15, 7, 0, 0x00800710u, 7, 0 },
+                           PackCase { "VariantWrapsToLowByte", 3, 256 + 9, 0, 0x00800904u, 9, 0 },
+                           PackCase { "Semitones200WrapsToMinus56", 0, 0, 200, 0x00480001u, 0, -56 },
+                           PackCase { "SemitonesMinus129WrapsTo127", 0, 0, -129, 0x00FF0001u, 0, 127 }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
     TEST (NoteMapPacking, NegativePadPacksToUnmapped)
@@ -147,7 +148,8 @@ namespace
         int keysPad, keysLow, keysHigh, keysRoot;
     };
 
-    class NotesLoading : public NoteMapTest, public ::testing::WithParamInterface<LoadCase> {};
+    class NotesLoading : public NoteMapTest, public ::testing::WithParamInterface<LoadCase>
+    {};
 
     TEST_P (NotesLoading, ClampsAndSkipsAsDocumented)
     {
@@ -165,7 +167,8 @@ namespace
         EXPECT_EQ (processor.notesVersion.load(), version + 1);
     }
 
-    INSTANTIATE_TEST_SUITE_P (NoteMap, NotesLoading,
+    INSTANTIATE_TEST_SUITE_P (
+        NoteMap, NotesLoading,
         ::testing::Values (
             LoadCase { "PadFiveSkipped", "<NOTES><NOTE note='50' pad='5'/></NOTES>", 50, 0u, -1, 60, 84, 60 },
             LoadCase { "PadMinusOneSkipped", "<NOTES><NOTE note='50' pad='-1'/></NOTES>", 50, 0u, -1, 60, 84, 60 },
@@ -173,15 +176,20 @@ namespace
             LoadCase { "Note128Skipped", "<NOTES><NOTE note='128' pad='1'/></NOTES>", 127, 0u, -1, 60, 84, 60 },
             LoadCase { "NoteMinusOneSkipped", "<NOTES><NOTE note='-1' pad='1'/></NOTES>", 0, 0u, -1, 60, 84, 60 },
             LoadCase { "OtherChildSkipped", "<NOTES><NOTEX note='50' pad='1'/></NOTES>", 50, 0u, -1, 60, 84, 60 },
-            LoadCase { "MissingVariantAndSemitonesReadAsZero", "<NOTES><NOTE note='50' pad='2'/></NOTES>", 50, 0x00800003u, -1, 60, 84, 60 },
-            LoadCase { "VariantAndOffsetKept", "<NOTES><NOTE note='0' pad='4' variant='7' semitones='12'/></NOTES>", 0, 0x008C0705u, -1, 60, 84, 60 },
-            LoadCase { "Semitones200StoredAsMinus56", "<NOTES><NOTE note='127' pad='0' semitones='200'/></NOTES>", 127, 0x00480001u, -1, 60, 84, 60 },
-            LoadCase { "LaterChildReplacesEarlier", "<NOTES><NOTE note='50' pad='1'/><NOTE note='50' pad='3'/></NOTES>", 50, 0x00800004u, -1, 60, 84, 60 },
+            LoadCase { "MissingVariantAndSemitonesReadAsZero", "<NOTES><NOTE note='50' pad='2'/></NOTES>", 50,
+                       0x00800003u, -1, 60, 84, 60 },
+            LoadCase { "VariantAndOffsetKept", "<NOTES><NOTE note='0' pad='4' variant='7' semitones='12'/></NOTES>", 0,
+                       0x008C0705u, -1, 60, 84, 60 },
+            LoadCase { "Semitones200StoredAsMinus56", "<NOTES><NOTE note='127' pad='0' semitones='200'/></NOTES>", 127,
+                       0x00480001u, -1, 60, 84, 60 },
+            LoadCase { "LaterChildReplacesEarlier", "<NOTES><NOTE note='50' pad='1'/><NOTE note='50' pad='3'/></NOTES>",
+                       50, 0x00800004u, -1, 60, 84, 60 },
             LoadCase { "KeysPadNineBecomesFour", "<NOTES keysPad='9'/>", 36, 0u, 4, 60, 84, 60 },
             LoadCase { "KeysPadMinusSevenBecomesOff", "<NOTES keysPad='-7'/>", 36, 0u, -1, 60, 84, 60 },
             LoadCase { "KeysLow200Becomes127", "<NOTES keysPad='1' keysLow='200'/>", 36, 0u, 1, 127, 84, 60 },
             LoadCase { "KeysRootMinusThreeBecomesZero", "<NOTES keysRoot='-3' keysHigh='-40'/>", 36, 0u, -1, 60, 0, 0 },
-            LoadCase { "KeysKeptWhenInRange", "<NOTES keysPad='3' keysLow='84' keysHigh='60' keysRoot='72'/>", 36, 0u, 3, 84, 60, 72 }),
+            LoadCase { "KeysKeptWhenInRange", "<NOTES keysPad='3' keysLow='84' keysHigh='60' keysRoot='72'/>", 36, 0u,
+                       3, 84, 60, 72 }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
     TEST_F (NoteMapTest, TreeOfAnotherTypeChangesNothingNotEvenTheVersion)
@@ -384,7 +392,8 @@ namespace
         const char* contents;
     };
 
-    class UnusableDefaultNotes : public NoteMapTest, public ::testing::WithParamInterface<DefaultFileCase> {};
+    class UnusableDefaultNotes : public NoteMapTest, public ::testing::WithParamInterface<DefaultFileCase>
+    {};
 
     TEST_P (UnusableDefaultNotes, LeaveTheKitDefaults)
     {
@@ -400,12 +409,14 @@ namespace
         EXPECT_EQ (fresh.keysPad.load(), -1);
     }
 
-    INSTANTIATE_TEST_SUITE_P (NoteMap, UnusableDefaultNotes,
-        ::testing::Values (
-            DefaultFileCase { "OtherRoot", "<MAP keysPad='2'><NOTE note='36' pad='3'/></MAP>" },
-            DefaultFileCase { "NotXml", "36=3" },
-            DefaultFileCase { "InvalidUtf8", "<NOTES keysPad='2'><NOTE note='36' pad='3'/>\xF0</NOTES>" },
-            DefaultFileCase { "EntityDefinitions", "<!DOCTYPE NOTES [<!ENTITY e '&e;'>]><NOTES keysPad='2'>&e;</NOTES>" },
-            DefaultFileCase { "Empty", "" }),
+    INSTANTIATE_TEST_SUITE_P (
+        NoteMap, UnusableDefaultNotes,
+        ::testing::Values (DefaultFileCase { "OtherRoot", "<MAP keysPad='2'><NOTE note='36' pad='3'/></MAP>" },
+                           DefaultFileCase { "NotXml", "36=3" },
+                           DefaultFileCase { "InvalidUtf8",
+                                             "<NOTES keysPad='2'><NOTE note='36' pad='3'/>\xF0</NOTES>" },
+                           DefaultFileCase { "EntityDefinitions",
+                                             "<!DOCTYPE NOTES [<!ENTITY e '&e;'>]><NOTES keysPad='2'>&e;</NOTES>" },
+                           DefaultFileCase { "Empty", "" }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 } // namespace

@@ -34,8 +34,8 @@ namespace
         bool operator== (const Snapshot& other) const
         {
             return parameters == other.parameters && notes == other.notes && keysPad == other.keysPad
-                && keysLow == other.keysLow && keysHigh == other.keysHigh && keysRoot == other.keysRoot
-                && presetName == other.presetName;
+                   && keysLow == other.keysLow && keysHigh == other.keysHigh && keysRoot == other.keysRoot
+                   && presetName == other.presetName;
         }
     };
 
@@ -89,10 +89,13 @@ namespace
             p.clearNotes (3);
             p.loadNotes (juce::ValueTree::fromXml ("<NOTES keysPad='" + juce::String (salt % 5) + "' keysLow='"
                                                    + juce::String (30 + salt) + "' keysHigh='20' keysRoot='"
-                                                   + juce::String (90 - salt) + "'>"
-                                                   "<NOTE note='" + juce::String (salt) + "' pad='4' variant='"
-                                                   + juce::String (salt * 7) + "' semitones='-" + juce::String (salt) + "'/>"
-                                                   "<NOTE note='100' pad='2' semitones='5'/></NOTES>"));
+                                                   + juce::String (90 - salt)
+                                                   + "'>"
+                                                     "<NOTE note='"
+                                                   + juce::String (salt) + "' pad='4' variant='"
+                                                   + juce::String (salt * 7) + "' semitones='-" + juce::String (salt)
+                                                   + "'/>"
+                                                     "<NOTE note='100' pad='2' semitones='5'/></NOTES>"));
             p.presetManager.currentName = "Folder/Saved " + juce::String (salt);
         }
 
@@ -183,7 +186,8 @@ namespace
         juce::MemoryBlock block;
     };
 
-    class IgnoredState : public PluginState, public ::testing::WithParamInterface<IgnoredBlob> {};
+    class IgnoredState : public PluginState, public ::testing::WithParamInterface<IgnoredBlob>
+    {};
 
     TEST_P (IgnoredState, ChangesNothing)
     {
@@ -197,11 +201,13 @@ namespace
         EXPECT_EQ (processor.notesVersion.load(), version);
     }
 
-    INSTANTIATE_TEST_SUITE_P (PluginState, IgnoredState,
+    INSTANTIATE_TEST_SUITE_P (
+        PluginState, IgnoredState,
         ::testing::Values (
             IgnoredBlob { "OtherRootName", wrapped ("<Other presetName='X'><PARAM id='kickTune' value='99'/>"
                                                     "<NOTES keysPad='1'><NOTE note='1' pad='1'/></NOTES></Other>") },
-            IgnoredBlob { "RootNameDiffersInCase", wrapped ("<THRUMWELL presetName='X'><PARAM id='kickTune' value='99'/></THRUMWELL>") },
+            IgnoredBlob { "RootNameDiffersInCase",
+                          wrapped ("<THRUMWELL presetName='X'><PARAM id='kickTune' value='99'/></THRUMWELL>") },
             IgnoredBlob { "Empty", {} },
             IgnoredBlob { "RandomBytes", bytes ({ 0x21, 0x43, 0x65, 0x87, 0x10, 0x00, 0x00, 0x00, 0x3c, 0x54 }) },
             IgnoredBlob { "PlainXmlWithoutTheWrapper", juce::MemoryBlock ("<Thrumwell presetName='X'/>", 27) },
@@ -249,10 +255,11 @@ namespace
 
     TEST_F (PluginState, HostileValuesEndInsideTheirRanges)
     {
-        load (processor, wrapped ("<Thrumwell><PARAM id='kickTune' value='nan'/><PARAM id='kickDecay' value='1e300'/>"
-                               "<PARAM id='snareType' value='-9'/><PARAM id='hatChoke' value='7'/>"
-                               "<PARAM id='unknown' value='3'/><NOTES keysPad='99999999999'><NOTE note='5' pad='1e9'/></NOTES>"
-                               "<NOTES><NOTE note='6' pad='1'/></NOTES></Thrumwell>"));
+        load (processor,
+              wrapped ("<Thrumwell><PARAM id='kickTune' value='nan'/><PARAM id='kickDecay' value='1e300'/>"
+                       "<PARAM id='snareType' value='-9'/><PARAM id='hatChoke' value='7'/>"
+                       "<PARAM id='unknown' value='3'/><NOTES keysPad='99999999999'><NOTE note='5' pad='1e9'/></NOTES>"
+                       "<NOTES><NOTE note='6' pad='1'/></NOTES></Thrumwell>"));
 
         for (auto* parameter : processor.getParameters())
         {

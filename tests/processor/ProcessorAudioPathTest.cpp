@@ -40,7 +40,8 @@ namespace
         {
             juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), numSamples);
             for (int c = 0; c < buffer.getNumChannels(); ++c)
-                juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.3f, numSamples); // junk: must be cleared
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.3f,
+                                                   numSamples); // junk: must be cleared
             processor.processBlock (buffer, midi);
             return buffer;
         }
@@ -60,7 +61,10 @@ namespace
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
 
-        static juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
+        static juce::MidiMessage on (int note, int velocity = 100)
+        {
+            return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity);
+        }
         static juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
 
         static constexpr double sampleRate = 48000.0;
@@ -122,8 +126,12 @@ TEST_F (AudioPath, EventsOutsideTheBlockAreClampedToWhatWasRendered)
 
 TEST_F (AudioPath, NoteOffsAndAllNotesOffRelease)
 {
-    process ({ { on (36), 10 }, { off (36), 20 }, { on (38, 0), 30 }, { juce::MidiMessage::allNotesOff (1), 40 },
-               { juce::MidiMessage::controllerEvent (1, 7, 100), 50 }, { off (60), 60 } });
+    process ({ { on (36), 10 },
+               { off (36), 20 },
+               { on (38, 0), 30 },
+               { juce::MidiMessage::allNotesOff (1), 40 },
+               { juce::MidiMessage::controllerEvent (1, 7, 100), 50 },
+               { off (60), 60 } });
 
     const auto releases = engine->eventsOf (Call::release);
     ASSERT_EQ (releases.size(), 2u + 5u);
@@ -243,8 +251,9 @@ TEST_F (AudioPath, TempoComesFromThePlayHeadAbove20Bpm)
         double hostBpm, expected;
     };
 
-    for (const auto& c : { Case { false, false, 0, 120 }, Case { true, false, 0, 120 }, Case { true, true, 0, 120 },
-                           Case { true, true, 20, 120 }, Case { true, true, 20.5, 20.5 }, Case { true, true, 174, 174 } })
+    for (const auto& c :
+         { Case { false, false, 0, 120 }, Case { true, false, 0, 120 }, Case { true, true, 0, 120 },
+           Case { true, true, 20, 120 }, Case { true, true, 20.5, 20.5 }, Case { true, true, 174, 174 } })
     {
         FixedPlayHead head;
         head.hasPosition = c.hasPosition;

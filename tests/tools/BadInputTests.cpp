@@ -24,7 +24,8 @@ struct BadInput
     const char* expectedWords;
 };
 
-class ToolRejects : public ::testing::TestWithParam<BadInput> {};
+class ToolRejects : public ::testing::TestWithParam<BadInput>
+{};
 
 TEST_P (ToolRejects, WithOneLineOnStderrAndLeavesNoFileBehind)
 {
@@ -61,19 +62,25 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         BadInput { "MissingMidiFile", "midi|{dir}/inputs/none.mid|-o|{dir}/out.wav", "MIDI file not found" },
         BadInput { "EmptyMidiFile", "midi|{dir}/inputs/empty.mid|-o|{dir}/out.wav", "MIDI file is empty" },
-        BadInput { "CorruptMidiFile", "midi|{dir}/inputs/corrupt.mid|-o|{dir}/out.wav", "not a valid Standard MIDI File" },
+        BadInput { "CorruptMidiFile", "midi|{dir}/inputs/corrupt.mid|-o|{dir}/out.wav",
+                   "not a valid Standard MIDI File" },
         BadInput { "MidiFileWithoutNotes", "midi|{dir}/inputs/silent.mid|-o|{dir}/out.wav", "MIDI file has no notes" },
-        BadInput { "UnknownPreset", "demo|-o|{dir}/out.wav|--preset|Factory/Nothing", "unknown preset 'Factory/Nothing'" },
+        BadInput { "UnknownPreset", "demo|-o|{dir}/out.wav|--preset|Factory/Nothing",
+                   "unknown preset 'Factory/Nothing'" },
         BadInput { "PresetOutsideTheFolder", "demo|-o|{dir}/out.wav|--preset|../../../etc/passwd", "unknown preset" },
-        BadInput { "UnknownParameter", "midi|{mid}|-o|{dir}/out.wav|--set|kickPunchiness=3", "unknown parameter ID 'kickPunchiness'" },
+        BadInput { "UnknownParameter", "midi|{mid}|-o|{dir}/out.wav|--set|kickPunchiness=3",
+                   "unknown parameter ID 'kickPunchiness'" },
         BadInput { "ValueOutOfRange", "midi|{mid}|-o|{dir}/out.wav|--set|kickTune=500", "500 Hz is out of range" },
         BadInput { "OutputIsAFolder", "midi|{mid}|-o|{dir}/existing-folder", "it is a folder" },
         BadInput { "OutputFolderMissing", "demo|-o|{dir}/missing/out.wav", "does not exist" },
         BadInput { "OutputInsideAFile", "demo|-o|{dir}/inputs/file.txt/out.wav", "does not exist" },
         BadInput { "StemsFolderIsAFile", "midi|{mid}|--stems|{dir}/inputs/file.txt", "cannot create the folder" },
-        BadInput { "MixDroppedWhenStemsFail", "midi|{mid}|-o|{dir}/out.wav|--stems|{dir}/inputs/file.txt", "cannot create the folder" },
+        BadInput { "MixDroppedWhenStemsFail", "midi|{mid}|-o|{dir}/out.wav|--stems|{dir}/inputs/file.txt",
+                   "cannot create the folder" },
         BadInput { "OneShotFolderIsAFile", "oneshots|-o|{dir}/inputs/file.txt", "cannot create the folder" },
-        BadInput { "MissingStateFile", "demo|-o|{dir}/out.wav|--state|{dir}/inputs/none.state", "state file not found" },
-        BadInput { "ForeignStateFile", "demo|-o|{dir}/out.wav|--state|{dir}/inputs/garbage.state", "not a Thrumwell state" },
+        BadInput { "MissingStateFile", "demo|-o|{dir}/out.wav|--state|{dir}/inputs/none.state",
+                   "state file not found" },
+        BadInput { "ForeignStateFile", "demo|-o|{dir}/out.wav|--state|{dir}/inputs/garbage.state",
+                   "not a Thrumwell state" },
         BadInput { "BadCommandLine", "midi|{mid}|-o|{dir}/out.wav|--bits|8", "--bits must be" }),
     [] (const auto& testCase) { return std::string (testCase.param.label); });

@@ -71,7 +71,8 @@ struct RejectedLine
     const char* expectedWords;
 };
 
-class CommandLineRejects : public ::testing::TestWithParam<RejectedLine> {};
+class CommandLineRejects : public ::testing::TestWithParam<RejectedLine>
+{};
 
 TEST_P (CommandLineRejects, WithAMessageNamingTheProblem)
 {
@@ -82,25 +83,25 @@ TEST_P (CommandLineRejects, WithAMessageNamingTheProblem)
 
 INSTANTIATE_TEST_SUITE_P (
     BadLines, CommandLineRejects,
-    ::testing::Values (
-        RejectedLine { "UnknownCommand", "render x.mid", "unknown command 'render'" },
-        RejectedLine { "UnknownOption", "demo -o a.wav --loud", "unknown option '--loud'" },
-        RejectedLine { "MissingValue", "demo -o", "-o needs a value" },
-        RejectedLine { "MidiWithoutFile", "midi -o a.wav", "needs a MIDI file" },
-        RejectedLine { "MidiWithoutOutput", "midi a.mid", "needs -o" },
-        RejectedLine { "DemoWithoutOutput", "demo", "needs -o" },
-        RejectedLine { "TwoMidiFiles", "midi a.mid b.mid -o a.wav", "unexpected argument 'b.mid'" },
-        RejectedLine { "BadBits", "demo -o a.wav --bits 20", "--bits must be 16, 24 or 32f" },
-        RejectedLine { "SixteenBitOneShots", "oneshots -o dir --bits 16", "24 or 32f" },
-        RejectedLine { "ZeroSampleRate", "demo -o a.wav --sample-rate 0", "--sample-rate" },
-        RejectedLine { "TextSampleRate", "demo -o a.wav --sample-rate fast", "--sample-rate" },
-        RejectedLine { "FractionalBlock", "demo -o a.wav --block-size 10.5", "--block-size" },
-        RejectedLine { "NegativeTail", "demo -o a.wav --tail -1", "--tail" },
-        RejectedLine { "SetWithoutEquals", "demo -o a.wav --set kickTune", "ID=VALUE" },
-        RejectedLine { "OptionOfAnotherCommand", "demo -o a.wav --sfz", "does not apply to 'demo'" },
-        RejectedLine { "PresetAndAllPresets", "oneshots -o d --preset Init --all-presets", "cannot be used together" },
-        RejectedLine { "OptionTwice", "demo -o a.wav -o b.wav", "given twice" },
-        RejectedLine { "FlagWithValue", "oneshots -o d --dry=yes", "takes no value" }),
+    ::testing::Values (RejectedLine { "UnknownCommand", "render x.mid", "unknown command 'render'" },
+                       RejectedLine { "UnknownOption", "demo -o a.wav --loud", "unknown option '--loud'" },
+                       RejectedLine { "MissingValue", "demo -o", "-o needs a value" },
+                       RejectedLine { "MidiWithoutFile", "midi -o a.wav", "needs a MIDI file" },
+                       RejectedLine { "MidiWithoutOutput", "midi a.mid", "needs -o" },
+                       RejectedLine { "DemoWithoutOutput", "demo", "needs -o" },
+                       RejectedLine { "TwoMidiFiles", "midi a.mid b.mid -o a.wav", "unexpected argument 'b.mid'" },
+                       RejectedLine { "BadBits", "demo -o a.wav --bits 20", "--bits must be 16, 24 or 32f" },
+                       RejectedLine { "SixteenBitOneShots", "oneshots -o dir --bits 16", "24 or 32f" },
+                       RejectedLine { "ZeroSampleRate", "demo -o a.wav --sample-rate 0", "--sample-rate" },
+                       RejectedLine { "TextSampleRate", "demo -o a.wav --sample-rate fast", "--sample-rate" },
+                       RejectedLine { "FractionalBlock", "demo -o a.wav --block-size 10.5", "--block-size" },
+                       RejectedLine { "NegativeTail", "demo -o a.wav --tail -1", "--tail" },
+                       RejectedLine { "SetWithoutEquals", "demo -o a.wav --set kickTune", "ID=VALUE" },
+                       RejectedLine { "OptionOfAnotherCommand", "demo -o a.wav --sfz", "does not apply to 'demo'" },
+                       RejectedLine { "PresetAndAllPresets", "oneshots -o d --preset Init --all-presets",
+                                      "cannot be used together" },
+                       RejectedLine { "OptionTwice", "demo -o a.wav -o b.wav", "given twice" },
+                       RejectedLine { "FlagWithValue", "oneshots -o d --dry=yes", "takes no value" }),
     [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 //==============================================================================
@@ -112,7 +113,8 @@ struct ValueCase
     float expected; // in the parameter's own units
 };
 
-class ParameterValueText : public ::testing::TestWithParam<ValueCase> {};
+class ParameterValueText : public ::testing::TestWithParam<ValueCase>
+{};
 
 TEST_P (ParameterValueText, SetsTheValueInTheParametersOwnUnits)
 {
@@ -123,23 +125,21 @@ TEST_P (ParameterValueText, SetsTheValueInTheParametersOwnUnits)
     EXPECT_NEAR (processor.state.getRawParameterValue (param.id)->load(), param.expected, 1.0e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Values, ParameterValueText,
-    ::testing::Values (
-        ValueCase { "PlainNumber", "kickTune", "55", 55.0f },
-        ValueCase { "NumberWithUnit", "kickTune", "62.5 Hz", 62.5f },
-        ValueCase { "KiloHertz", "hatCutoff", "4.5kHz", 4500.0f },
-        ValueCase { "SnapsToTheInterval", "kickPitch", "12.4", 12.0f },
-        ValueCase { "NegativeDecibels", "output", "-6.5 dB", -6.5f },
-        ValueCase { "Percent", "snareSnap", "75%", 75.0f },
-        ValueCase { "RangeEnd", "kickDecay", "2500", 2500.0f },
-        ValueCase { "WordAtTheBottom", "reverbGate", "off", 0.0f },
-        ValueCase { "WordAtTheTop", "kickTone", "Open", 20000.0f },
-        ValueCase { "ChoiceByName", "snareType", "rim", 3.0f },
-        ValueCase { "ChoiceByIndex", "kickClickType", "2", 2.0f },
-        ValueCase { "SwitchOn", "kickMute", "On", 1.0f },
-        ValueCase { "SwitchFalse", "hatChoke", "false", 0.0f }),
-    [] (const auto& testCase) { return std::string (testCase.param.label); });
+INSTANTIATE_TEST_SUITE_P (Values, ParameterValueText,
+                          ::testing::Values (ValueCase { "PlainNumber", "kickTune", "55", 55.0f },
+                                             ValueCase { "NumberWithUnit", "kickTune", "62.5 Hz", 62.5f },
+                                             ValueCase { "KiloHertz", "hatCutoff", "4.5kHz", 4500.0f },
+                                             ValueCase { "SnapsToTheInterval", "kickPitch", "12.4", 12.0f },
+                                             ValueCase { "NegativeDecibels", "output", "-6.5 dB", -6.5f },
+                                             ValueCase { "Percent", "snareSnap", "75%", 75.0f },
+                                             ValueCase { "RangeEnd", "kickDecay", "2500", 2500.0f },
+                                             ValueCase { "WordAtTheBottom", "reverbGate", "off", 0.0f },
+                                             ValueCase { "WordAtTheTop", "kickTone", "Open", 20000.0f },
+                                             ValueCase { "ChoiceByName", "snareType", "rim", 3.0f },
+                                             ValueCase { "ChoiceByIndex", "kickClickType", "2", 2.0f },
+                                             ValueCase { "SwitchOn", "kickMute", "On", 1.0f },
+                                             ValueCase { "SwitchFalse", "hatChoke", "false", 0.0f }),
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 struct BadValueCase
 {
@@ -148,7 +148,8 @@ struct BadValueCase
     const char* expectedWords;
 };
 
-class ParameterValueRejects : public ::testing::TestWithParam<BadValueCase> {};
+class ParameterValueRejects : public ::testing::TestWithParam<BadValueCase>
+{};
 
 TEST_P (ParameterValueRejects, AndLeavesTheParameterAlone)
 {
@@ -161,14 +162,13 @@ TEST_P (ParameterValueRejects, AndLeavesTheParameterAlone)
 
 INSTANTIATE_TEST_SUITE_P (
     BadValues, ParameterValueRejects,
-    ::testing::Values (
-        BadValueCase { "UnknownId", "kickTuning=50", "unknown parameter ID 'kickTuning'" },
-        BadValueCase { "AboveRange", "kickTune=200", "200 Hz is out of range (30 .. 120 Hz)" },
-        BadValueCase { "BelowRange", "output=-30", "out of range" },
-        BadValueCase { "WrongUnit", "kickDecay=300 Hz", "expects a number" },
-        BadValueCase { "NotANumber", "kickDecay=long", "expects a number" },
-        BadValueCase { "Empty", "kickDecay=", "needs a value" },
-        BadValueCase { "UnknownChoice", "snareType=707", "expects one of 909, 808" },
-        BadValueCase { "ChoiceIndexTooHigh", "kickClickType=3", "expects one of" },
-        BadValueCase { "SwitchWord", "kickMute=maybe", "expects On or Off" }),
+    ::testing::Values (BadValueCase { "UnknownId", "kickTuning=50", "unknown parameter ID 'kickTuning'" },
+                       BadValueCase { "AboveRange", "kickTune=200", "200 Hz is out of range (30 .. 120 Hz)" },
+                       BadValueCase { "BelowRange", "output=-30", "out of range" },
+                       BadValueCase { "WrongUnit", "kickDecay=300 Hz", "expects a number" },
+                       BadValueCase { "NotANumber", "kickDecay=long", "expects a number" },
+                       BadValueCase { "Empty", "kickDecay=", "needs a value" },
+                       BadValueCase { "UnknownChoice", "snareType=707", "expects one of 909, 808" },
+                       BadValueCase { "ChoiceIndexTooHigh", "kickClickType=3", "expects one of" },
+                       BadValueCase { "SwitchWord", "kickMute=maybe", "expects On or Off" }),
     [] (const auto& testCase) { return std::string (testCase.param.label); });

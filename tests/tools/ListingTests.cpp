@@ -38,7 +38,8 @@ TEST (ParameterListing, ShowsEveryParameterWithItsRangeAndDefault)
 TEST (PresetListing, ShowsTheNamesThePresetBarShows)
 {
     KitProcessor processor;
-    const auto file = processor.presetManager.presetsFolder().getChildFile ("Drums/Big" + kitDefinition().presetExtension);
+    const auto file =
+        processor.presetManager.presetsFolder().getChildFile ("Drums/Big" + kitDefinition().presetExtension);
     file.getParentDirectory().createDirectory();
     ASSERT_TRUE (file.replaceWithText (processor.state.copyState().createXml()->toString()));
 
@@ -54,8 +55,8 @@ TEST (HelpText, DocumentsEveryCommandAndOption)
 {
     const auto run = runTool ({ "--help" });
     ASSERT_EQ (run.exitCode, 0);
-    for (const auto* word : { "demo", "midi", "oneshots", "params", "presets", "--preset", "--state", "--set",
-                              "--sample-rate", "--block-size", "--bits", "--stems", "--tail", "--all-presets",
-                              "--dry", "--sfz" })
+    for (const auto* word :
+         { "demo", "midi", "oneshots", "params", "presets", "--preset", "--state", "--set", "--sample-rate",
+           "--block-size", "--bits", "--stems", "--tail", "--all-presets", "--dry", "--sfz" })
         EXPECT_TRUE (run.out.contains (word)) << word;
 }

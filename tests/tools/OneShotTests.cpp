@@ -40,14 +40,17 @@ namespace
     std::map<juce::String, juce::Array<int>> regionKeys (const juce::String& sfz)
     {
         std::map<juce::String, juce::Array<int>> keys;
-        for (const auto& region : juce::StringArray::fromTokens (sfz.fromFirstOccurrenceOf ("<region>", false, false), "<", ""))
+        for (const auto& region :
+             juce::StringArray::fromTokens (sfz.fromFirstOccurrenceOf ("<region>", false, false), "<", ""))
         {
             juce::String sample;
             int key = -1;
             for (const auto& line : juce::StringArray::fromLines (region))
             {
-                if (line.startsWith ("sample=")) sample = line.fromFirstOccurrenceOf ("=", false, false);
-                if (line.startsWith ("key=")) key = line.getTrailingIntValue();
+                if (line.startsWith ("sample="))
+                    sample = line.fromFirstOccurrenceOf ("=", false, false);
+                if (line.startsWith ("key="))
+                    key = line.getTrailingIntValue();
             }
             if (sample.isNotEmpty() && key >= 0)
                 keys[sample].add (key);
@@ -120,8 +123,8 @@ TEST (OneShotExport, UsesThePresetNameAndItsSettings)
     ASSERT_TRUE (wav.ok);
 
     KitProcessor processor;
-    processor.state.getParameter ("kickDecay")->setValueNotifyingHost (
-        processor.state.getParameter ("kickDecay")->convertTo0to1 (1200.0f));
+    processor.state.getParameter ("kickDecay")
+        ->setValueNotifyingHost (processor.state.getParameter ("kickDecay")->convertTo0to1 (1200.0f));
     EXPECT_EQ (wav.audio.getNumSamples(), processor.renderOffline (0, true, 44100.0, 12.0).getNumSamples());
 }
 
@@ -141,8 +144,8 @@ TEST (OneShotExport, AllPresetsGoIntoTheirPresetFolders)
 
     KitProcessor processor;
     const auto presets = processor.presetManager.presetsFolder();
-    EXPECT_EQ (juce::StringArray::fromLines (run.out.trim()).size(), 5 * presets.findChildFiles (
-        juce::File::findFiles, true, "*" + kitDefinition().presetExtension).size());
+    EXPECT_EQ (juce::StringArray::fromLines (run.out.trim()).size(),
+               5 * presets.findChildFiles (juce::File::findFiles, true, "*" + kitDefinition().presetExtension).size());
 }
 
 TEST (OneShotExport, SfzMapsEveryOneShotToTheNotesOfItsSound)

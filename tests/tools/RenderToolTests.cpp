@@ -92,8 +92,8 @@ TEST (MidiRender, OneNoteAtTickZeroMatchesProcessBlockFedTheSameNote)
     constexpr int blockSize = 256;
 
     // The Tick click draws no noise, so the live engine's time-based seed cannot show.
-    const auto run = runTool ({ "midi", path (midi), "-o", path (file), "--bits", "32f", "--tail", "1",
-                                "--block-size", juce::String (blockSize), "--set", "kickClickType=Tick" });
+    const auto run = runTool ({ "midi", path (midi), "-o", path (file), "--bits", "32f", "--tail", "1", "--block-size",
+                                juce::String (blockSize), "--set", "kickClickType=Tick" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
     const auto wav = readWav (file);
     ASSERT_TRUE (wav.ok);
@@ -210,9 +210,11 @@ TEST (StemRender, WritesOneFilePerOutputBusWithOnlyThatBussSound)
 {
     const auto folder = freshFolder ("stem-names");
     // One hit per sound, half a second apart, without reverb sends.
-    const auto midi = writeMidiFile (folder.getChildFile ("kit.mid"),
-                                     { { 0, 36, 110, 240 }, { 960, 38, 110, 240 }, { 1920, 39, 110, 240 },
-                                       { 2880, 42, 110, 240 }, { 3840, 46, 110, 240 } });
+    const auto midi = writeMidiFile (folder.getChildFile ("kit.mid"), { { 0, 36, 110, 240 },
+                                                                        { 960, 38, 110, 240 },
+                                                                        { 1920, 39, 110, 240 },
+                                                                        { 2880, 42, 110, 240 },
+                                                                        { 3840, 46, 110, 240 } });
     const auto stems = folder.getChildFile ("stems");
 
     const auto run = runTool ({ "midi", path (midi), "--stems", path (stems), "--tail", "0.5", "--set", "kickSpace=0",
@@ -249,8 +251,8 @@ TEST (StemRender, StemsSumToTheMainMixRenderedWithoutOwnOutputs)
     // Each render has its own live engine with its own seed, so only a sound that draws no
     // noise can be compared across renders: the kick with the Tick click, and its reverb.
     // Quiet enough that the master clipper, which works per bus, stays linear.
-    const juce::StringArray common { "--bits", "32f", "--tail", "2", "--set", "kickClickType=Tick",
-                                     "--set", "kickSpace=40", "--set", "output=-12" };
+    const juce::StringArray common { "--bits", "32f",          "--tail", "2",         "--set", "kickClickType=Tick",
+                                     "--set",  "kickSpace=40", "--set",  "output=-12" };
 
     auto stemArguments = juce::StringArray { "midi", path (midi), "--stems", path (stems) };
     stemArguments.addArray (common);
@@ -290,8 +292,8 @@ TEST (StemRender, AlsoWritesTheMixWhenBothAreAskedFor)
 {
     const auto folder = freshFolder ("stems-and-mix");
     const auto midi = writeMidiFile (folder.getChildFile ("one.mid"), { { 0, 38, 100, 240 } });
-    const auto run = runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("mix.wav")),
-                                "--stems", path (folder.getChildFile ("stems")), "--tail", "0.2" });
+    const auto run = runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("mix.wav")), "--stems",
+                                path (folder.getChildFile ("stems")), "--tail", "0.2" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
     EXPECT_TRUE (folder.getChildFile ("mix.wav").existsAsFile());
     EXPECT_EQ (filesIn (folder.getChildFile ("stems")).size(), 7);
@@ -299,7 +301,8 @@ TEST (StemRender, AlsoWritesTheMixWhenBothAreAskedFor)
 }
 
 //==============================================================================
-class StateFileRender : public ::testing::TestWithParam<bool> {};
+class StateFileRender : public ::testing::TestWithParam<bool>
+{};
 
 TEST_P (StateFileRender, BringsItsParametersAndNoteMap)
 {
@@ -321,20 +324,22 @@ TEST_P (StateFileRender, BringsItsParametersAndNoteMap)
     else
         ASSERT_TRUE (stateFile.replaceWithData (blob.getData(), blob.getSize()));
 
-    const auto midi = writeMidiFile (folder.getChildFile ("fifty.mid"), { { 0, 50, 110, 240 }, { 3840, 36, 110, 240 } });
+    const auto midi =
+        writeMidiFile (folder.getChildFile ("fifty.mid"), { { 0, 50, 110, 240 }, { 3840, 36, 110, 240 } });
     const auto file = folder.getChildFile ("fifty.wav");
     const auto run = runTool ({ "midi", path (midi), "-o", path (file), "--state", path (stateFile), "--tail", "0.2" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     const auto wav = readWav (file);
     ASSERT_TRUE (wav.ok);
-    EXPECT_GT (peak (wav.audio, 0, (int) (0.01 * rate)), audible);                 // note 50: the open hat
+    EXPECT_GT (peak (wav.audio, 0, (int) (0.01 * rate)), audible); // note 50: the open hat
     EXPECT_LT (peak (wav.audio, (int) (0.3 * rate), (int) (0.4 * rate)), 1.0e-4f); // short, as saved
-    EXPECT_EQ (peak (wav.audio, (int) (2.0 * rate), (int) (2.1 * rate)), 0.0f);    // note 36 plays nothing
+    EXPECT_EQ (peak (wav.audio, (int) (2.0 * rate), (int) (2.1 * rate)), 0.0f); // note 36 plays nothing
 }
 
 INSTANTIATE_TEST_SUITE_P (Forms, StateFileRender, ::testing::Bool(),
-                          [] (const auto& testCase) { return testCase.param ? std::string ("PlainXml") : std::string ("HostBlob"); });
+                          [] (const auto& testCase)
+                          { return testCase.param ? std::string ("PlainXml") : std::string ("HostBlob"); });
 
 TEST (DemoRender, TheSameSeedRendersTheSameSamples)
 {
@@ -358,7 +363,9 @@ TEST (DemoRender, TheSameSeedRendersTheSameSamples)
         for (int i = 0; i < first.audio.getNumSamples(); ++i)
         {
             identical = identical && first.audio.getSample (c, i) == again.audio.getSample (c, i);
-            differs = differs || (i < other.audio.getNumSamples() && first.audio.getSample (c, i) != other.audio.getSample (c, i));
+            differs =
+                differs
+                || (i < other.audio.getNumSamples() && first.audio.getSample (c, i) != other.audio.getSample (c, i));
         }
 
     EXPECT_TRUE (identical);

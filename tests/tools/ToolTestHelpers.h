@@ -43,7 +43,8 @@ namespace tool_test
     };
 
     /** Writes a type-1 Standard MIDI File at 960 ticks per quarter note. */
-    juce::File writeMidiFile (const juce::File& file, const std::vector<Note>& notes, const std::vector<Tempo>& tempi = {});
+    juce::File writeMidiFile (const juce::File& file, const std::vector<Note>& notes,
+                              const std::vector<Tempo>& tempi = {});
 
     /** A new empty folder inside the test's temporary home. */
     juce::File freshFolder (const juce::String& name);

@@ -25,7 +25,8 @@ namespace render
             seed = 1u << 12
         };
 
-        constexpr unsigned renderOptions = output | stems | preset | state | set | sampleRate | blockSize | bits | tail | seed;
+        constexpr unsigned renderOptions =
+            output | stems | preset | state | set | sampleRate | blockSize | bits | tail | seed;
         constexpr unsigned oneShotOptions = output | preset | allPresets | state | set | dry | bits | sfz;
 
         struct OptionInfo
@@ -57,12 +58,18 @@ namespace render
 
         std::optional<Command> commandNamed (const juce::String& name)
         {
-            if (name == "demo") return Command::demo;
-            if (name == "midi") return Command::midi;
-            if (name == "oneshots") return Command::oneshots;
-            if (name == "params") return Command::params;
-            if (name == "presets") return Command::presets;
-            if (name == "help") return Command::help;
+            if (name == "demo")
+                return Command::demo;
+            if (name == "midi")
+                return Command::midi;
+            if (name == "oneshots")
+                return Command::oneshots;
+            if (name == "params")
+                return Command::params;
+            if (name == "presets")
+                return Command::presets;
+            if (name == "help")
+                return Command::help;
             return std::nullopt;
         }
 
@@ -71,11 +78,14 @@ namespace render
             switch (command)
             {
                 case Command::demo:
-                case Command::midi:     return renderOptions;
-                case Command::oneshots: return oneShotOptions;
+                case Command::midi:
+                    return renderOptions;
+                case Command::oneshots:
+                    return oneShotOptions;
                 case Command::help:
                 case Command::params:
-                case Command::presets:  return 0;
+                case Command::presets:
+                    return 0;
             }
             return 0;
         }
@@ -93,10 +103,18 @@ namespace render
 
             switch (flag)
             {
-                case output:  options.output = fileFromArgument (value); return {};
-                case stems:   options.stemsFolder = fileFromArgument (value); return {};
-                case preset:  options.preset = value; return {};
-                case state:   options.stateFile = fileFromArgument (value); return {};
+                case output:
+                    options.output = fileFromArgument (value);
+                    return {};
+                case stems:
+                    options.stemsFolder = fileFromArgument (value);
+                    return {};
+                case preset:
+                    options.preset = value;
+                    return {};
+                case state:
+                    options.stateFile = fileFromArgument (value);
+                    return {};
                 case set:
                     if (! value.containsChar ('='))
                         return name + " expects ID=VALUE, got '" + value + "'";
@@ -114,10 +132,14 @@ namespace render
                     options.blockSize = (int) number;
                     return {};
                 case bits:
-                    if (value == "16")       options.format = SampleFormat::int16;
-                    else if (value == "24")  options.format = SampleFormat::int24;
-                    else if (value == "32f") options.format = SampleFormat::float32;
-                    else return "--bits must be 16, 24 or 32f, got '" + value + "'";
+                    if (value == "16")
+                        options.format = SampleFormat::int16;
+                    else if (value == "24")
+                        options.format = SampleFormat::int24;
+                    else if (value == "32f")
+                        options.format = SampleFormat::float32;
+                    else
+                        return "--bits must be 16, 24 or 32f, got '" + value + "'";
                     return {};
                 case tail:
                     if (! parseNumber (value, number) || number < 0.0 || number > 600.0)
@@ -129,9 +151,15 @@ namespace render
                         return "--seed must be a whole number, got '" + value + "'";
                     options.seed = (juce::int64) number;
                     return {};
-                case allPresets: options.allPresets = true; return {};
-                case dry:        options.dry = true; return {};
-                case sfz:        options.sfz = true; return {};
+                case allPresets:
+                    options.allPresets = true;
+                    return {};
+                case dry:
+                    options.dry = true;
+                    return {};
+                case sfz:
+                    options.sfz = true;
+                    return {};
             }
             return {};
         }

@@ -30,7 +30,7 @@ namespace render
     {
         Command command = Command::help;
         juce::File midiFile;
-        juce::File output;                 // the WAV file, or the folder for one-shots
+        juce::File output; // the WAV file, or the folder for one-shots
         juce::File stemsFolder;
         juce::String preset;
         juce::File stateFile;
@@ -39,7 +39,7 @@ namespace render
         int blockSize = 512;
         SampleFormat format = SampleFormat::int24;
         std::optional<double> tailSeconds;
-        std::optional<juce::int64> seed;   // none: seeded from the clock, like a plug-in instance
+        std::optional<juce::int64> seed; // none: seeded from the clock, like a plug-in instance
         bool allPresets = false;
         bool dry = false;
         bool sfz = false;

@@ -5,10 +5,7 @@
 
 namespace render
 {
-    juce::StringArray presetNames (KitProcessor& processor)
-    {
-        return processor.presetManager.presetList();
-    }
+    juce::StringArray presetNames (KitProcessor& processor) { return processor.presetManager.presetList(); }
 
     juce::String loadPresetNamed (KitProcessor& processor, const juce::String& name)
     {

@@ -9,10 +9,7 @@
 namespace
 {
     // Ctrl-C stops the render cleanly, so no half-written temporary file stays behind.
-    extern "C" void stopRendering (int)
-    {
-        render::requestCancel();
-    }
+    extern "C" void stopRendering (int) { render::requestCancel(); }
 } // namespace
 
 int main (int argc, char** argv)

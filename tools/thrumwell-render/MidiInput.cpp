@@ -74,7 +74,7 @@ namespace render
 
                 if (! std::isfinite (seconds) || seconds < 0.0 || seconds > maxMidiSeconds)
                     return "MIDI file has events beyond " + juce::String ((int) (maxMidiSeconds / 60.0))
-                         + " minutes, which is more than this tool renders: " + path;
+                           + " minutes, which is more than this tool renders: " + path;
 
                 if (message.isTempoMetaEvent())
                 {
@@ -116,9 +116,22 @@ namespace render
             // Clap: layered on the second backbeat of each bar, and a pickup
             { { 12, 96 }, { 28, 104 }, { 31, 70 } },
             // Closed hat: eighths with accents, sixteenths near the end
-            { { 0, 96 }, { 2, 62 }, { 4, 90 }, { 6, 58 }, { 8, 96 }, { 10, 62 }, { 12, 90 },
-              { 16, 96 }, { 18, 60 }, { 20, 92 }, { 22, 58 }, { 24, 96 }, { 25, 48 }, { 26, 64 },
-              { 27, 50 }, { 28, 90 } },
+            { { 0, 96 },
+              { 2, 62 },
+              { 4, 90 },
+              { 6, 58 },
+              { 8, 96 },
+              { 10, 62 },
+              { 12, 90 },
+              { 16, 96 },
+              { 18, 60 },
+              { 20, 92 },
+              { 22, 58 },
+              { 24, 96 },
+              { 25, 48 },
+              { 26, 64 },
+              { 27, 50 },
+              { 28, 90 } },
             // Open hat: the first is choked by the closed hat on step 16, the last rings out
             { { 14, 92 }, { 30, 100 } },
         };
@@ -138,10 +151,10 @@ namespace render
             for (const auto& hit : rows[pad])
             {
                 const auto start = demoLeadInSeconds + hit.step * secondsPerStep;
-                list.events.push_back ({ toSample (start, sampleRate),
-                                         juce::MidiMessage::noteOn (10, note, (juce::uint8) hit.velocity) });
-                list.events.push_back ({ toSample (start + 0.9 * secondsPerStep, sampleRate),
-                                         juce::MidiMessage::noteOff (10, note) });
+                list.events.push_back (
+                    { toSample (start, sampleRate), juce::MidiMessage::noteOn (10, note, (juce::uint8) hit.velocity) });
+                list.events.push_back (
+                    { toSample (start + 0.9 * secondsPerStep, sampleRate), juce::MidiMessage::noteOff (10, note) });
             }
         }
 

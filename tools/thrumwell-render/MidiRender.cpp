@@ -37,8 +37,8 @@ namespace render
         {
             auto layout = processor.getBusesLayout();
             for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
-                layout.outputBuses.getReference (bus) = ownOutputs ? juce::AudioChannelSet::stereo()
-                                                                   : juce::AudioChannelSet::disabled();
+                layout.outputBuses.getReference (bus) =
+                    ownOutputs ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
             return processor.setBusesLayout (layout);
         }
 
@@ -61,10 +61,7 @@ namespace render
         }
     } // namespace
 
-    void requestCancel() noexcept
-    {
-        cancelRequested.store (true);
-    }
+    void requestCancel() noexcept { cancelRequested.store (true); }
 
     juce::String renderEvents (KitProcessor& processor, const EventList& events, const RenderSettings& settings,
                                const BlockSink& sink, ProgressBar* progress)
@@ -93,11 +90,14 @@ namespace render
         juce::MidiBuffer midi;
         midi.ensureSize (4096);
 
-        const auto samples = [sampleRate] (double seconds) { return (juce::int64) std::llround (seconds * sampleRate); };
+        const auto samples = [sampleRate] (double seconds)
+        { return (juce::int64) std::llround (seconds * sampleRate); };
         const auto endOfEvents = events.lastEventSample + 1;
-        const auto tailEnd = endOfEvents + samples (settings.tailSeconds ? *settings.tailSeconds : maxAutomaticTailSeconds);
+        const auto tailEnd =
+            endOfEvents + samples (settings.tailSeconds ? *settings.tailSeconds : maxAutomaticTailSeconds);
         const auto silenceHold = samples (silenceHoldSeconds);
-        const auto expectedLength = juce::jmax ((juce::int64) 1, settings.tailSeconds ? tailEnd : endOfEvents + samples (2.0));
+        const auto expectedLength =
+            juce::jmax ((juce::int64) 1, settings.tailSeconds ? tailEnd : endOfEvents + samples (2.0));
 
         juce::int64 position = 0;
         juce::int64 lastLoud = -1;

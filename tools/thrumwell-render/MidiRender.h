@@ -16,8 +16,8 @@ namespace render
         double sampleRate = 44100.0;
         int blockSize = 512;
         std::optional<double> tailSeconds; // none: until the output has died away
-        bool ownOutputs = false;           // every bus enabled and every own output switched on
-        std::optional<juce::int64> seed;   // none: keep the processor's clock-seeded engine
+        bool ownOutputs = false; // every bus enabled and every own output switched on
+        std::optional<juce::int64> seed; // none: keep the processor's clock-seeded engine
     };
 
     /** Receives each rendered block (all of the processor's output channels); returns false to

@@ -7,15 +7,15 @@ namespace render
 {
     juce::String exportFileName (const juce::String& presetName, const juce::String& soundName)
     {
-        const auto shortName = presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false)
-                                                             : presetName;
+        const auto shortName =
+            presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false) : presetName;
         return juce::File::createLegalFileName (shortName + " - " + soundName + ".wav");
     }
 
     juce::String sfzFileName (const juce::String& presetName)
     {
-        const auto shortName = presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false)
-                                                             : presetName;
+        const auto shortName =
+            presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false) : presetName;
         return juce::File::createLegalFileName (shortName + ".sfz");
     }
 
@@ -77,14 +77,19 @@ namespace render
         juce::String text;
         text << "// " << kit.name << " kit \"" << processor.presetManager.currentName
              << "\", one-shots by thrumwell-render\n\n";
-        text << "<global>\n" << "loop_mode=one_shot\n" << "amp_veltrack=100\n"
+        text << "<global>\n"
+             << "loop_mode=one_shot\n"
+             << "amp_veltrack=100\n"
              << velocityCurve (parameterValue (processor, "velocity", 70.0f) / 100.0f) << "\n";
 
         for (int pad = 0; pad < numPads && pad < sampleNames.size(); ++pad)
         {
-            text << "<group>\n" << "// " << kit.pads[(size_t) pad].name << "\n";
+            text << "<group>\n"
+                 << "// " << kit.pads[(size_t) pad].name << "\n";
             if (choke && (pad == closedHat || pad == openHat))
-                text << "group=1\n" << "off_by=1\n" << "off_mode=fast\n";
+                text << "group=1\n"
+                     << "off_by=1\n"
+                     << "off_mode=fast\n";
 
             const auto sample = "sample=" + sampleNames[pad] + "\n";
 
@@ -100,7 +105,9 @@ namespace render
             }
 
             if (keysOn && pad == keysPad)
-                text << "<region>\n" << sample << "lokey=" << keysLow << "\n" << "hikey=" << keysHigh << "\n"
+                text << "<region>\n"
+                     << sample << "lokey=" << keysLow << "\n"
+                     << "hikey=" << keysHigh << "\n"
                      << "pitch_keycenter=" << keysRoot << "\n";
 
             text << "\n";

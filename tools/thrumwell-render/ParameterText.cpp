@@ -47,8 +47,8 @@ namespace render
                 return {};
             }
 
-            return "expects one of " + choice.choices.joinIntoString (", ")
-                 + " (or an index 0.." + juce::String (choice.choices.size() - 1) + ")";
+            return "expects one of " + choice.choices.joinIntoString (", ") + " (or an index 0.."
+                   + juce::String (choice.choices.size() - 1) + ")";
         }
 
         juce::String parseFloat (const juce::RangedAudioParameter& parameter, const juce::String& text,
@@ -91,7 +91,7 @@ namespace render
             const auto tolerance = 1.0e-6 * (double) (range.end - range.start);
             if (number < (double) range.start - tolerance || number > (double) range.end + tolerance)
                 return withUnit (formatNumber ((float) number), unit) + " is out of range (" + describeRange (parameter)
-                     + ")";
+                       + ")";
 
             normalised = parameter.convertTo0to1 ((float) number);
             return {};

@@ -5,14 +5,13 @@
 namespace render
 {
     ProgressBar::ProgressBar (std::ostream& s, bool shouldDraw, juce::String text)
-        : stream (s), enabled (shouldDraw), label (std::move (text)), startTime (juce::Time::getMillisecondCounter())
-    {
-    }
+        : stream (s),
+          enabled (shouldDraw),
+          label (std::move (text)),
+          startTime (juce::Time::getMillisecondCounter())
+    {}
 
-    ProgressBar::~ProgressBar()
-    {
-        finish();
-    }
+    ProgressBar::~ProgressBar() { finish(); }
 
     void ProgressBar::update (double fraction)
     {
@@ -30,8 +29,8 @@ namespace render
 
         constexpr int width = 30;
         const auto filled = percent * width / 100;
-        const auto bar = juce::String::repeatedString ("#", filled)
-                       + juce::String::repeatedString ("-", width - filled);
+        const auto bar =
+            juce::String::repeatedString ("#", filled) + juce::String::repeatedString ("-", width - filled);
 
         stream << "\r" << label << " [" << bar << "] " << percent << "%" << std::flush;
         drawn = true;

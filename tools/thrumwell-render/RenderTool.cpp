@@ -80,13 +80,14 @@ namespace render
                     return fail (err, problem);
 
                 ProgressBar progress (err, interactive, "Rendering " + options.output.getFileName());
-                problem = renderEvents (*processor, events, settings,
-                                        [&] (const juce::AudioBuffer<float>& block, int numSamples)
-                                        {
-                                            mixSamples += numSamples;
-                                            return mix->write (block, 0, numSamples);
-                                        },
-                                        &progress);
+                problem = renderEvents (
+                    *processor, events, settings,
+                    [&] (const juce::AudioBuffer<float>& block, int numSamples)
+                    {
+                        mixSamples += numSamples;
+                        return mix->write (block, 0, numSamples);
+                    },
+                    &progress);
                 if (problem.isNotEmpty())
                     return fail (err, problem);
             }
@@ -117,16 +118,17 @@ namespace render
 
                 ProgressBar progress (err, interactive, "Rendering stems");
                 settings.ownOutputs = true;
-                problem = renderEvents (*processor, events, settings,
-                                        [&] (const juce::AudioBuffer<float>& block, int numSamples)
-                                        {
-                                            stemSamples += numSamples;
-                                            for (size_t bus = 0; bus < stems.size(); ++bus)
-                                                if (! stems[bus]->write (block, 2 * (int) bus, numSamples))
-                                                    return false;
-                                            return true;
-                                        },
-                                        &progress);
+                problem = renderEvents (
+                    *processor, events, settings,
+                    [&] (const juce::AudioBuffer<float>& block, int numSamples)
+                    {
+                        stemSamples += numSamples;
+                        for (size_t bus = 0; bus < stems.size(); ++bus)
+                            if (! stems[bus]->write (block, 2 * (int) bus, numSamples))
+                                return false;
+                        return true;
+                    },
+                    &progress);
                 if (problem.isNotEmpty())
                     return fail (err, problem);
             }
@@ -187,8 +189,8 @@ namespace render
                     if (problem.isEmpty())
                         problem = applySettings (*processor, options.settings);
 
-                    const auto folderPart = name.containsChar ('/') ? name.upToLastOccurrenceOf ("/", false, false)
-                                                                    : juce::String();
+                    const auto folderPart =
+                        name.containsChar ('/') ? name.upToLastOccurrenceOf ("/", false, false) : juce::String();
                     if (problem.isEmpty())
                         problem = writeOneShots (*processor, options.output.getChildFile (folderPart), options.dry,
                                                  options.format, options.sfz, written);

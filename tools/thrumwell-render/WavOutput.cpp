@@ -6,15 +6,21 @@ namespace render
     {
         switch (format)
         {
-            case SampleFormat::int16:   return 16;
-            case SampleFormat::int24:   return 24;
-            case SampleFormat::float32: return 32; // JUCE's WAV writer stores 32 bits as IEEE float
+            case SampleFormat::int16:
+                return 16;
+            case SampleFormat::int24:
+                return 24;
+            case SampleFormat::float32:
+                return 32; // JUCE's WAV writer stores 32 bits as IEEE float
         }
         return 24;
     }
 
     WavFileOutput::WavFileOutput (const juce::File& destination, double rate, int channels, SampleFormat sampleFormat)
-        : target (destination), sampleRate (rate), numChannels (channels), format (sampleFormat)
+        : target (destination),
+          sampleRate (rate),
+          numChannels (channels),
+          format (sampleFormat)
     {
         channelPointers.calloc ((size_t) juce::jmax (1, numChannels));
     }
@@ -33,7 +39,7 @@ namespace render
             return "cannot write " + path + ": it is a folder";
         if (! target.getParentDirectory().isDirectory())
             return "cannot write " + path + ": the folder " + target.getParentDirectory().getFullPathName()
-                 + " does not exist";
+                   + " does not exist";
 
         temporary = std::make_unique<juce::TemporaryFile> (target, juce::TemporaryFile::useHiddenFile);
 
@@ -42,11 +48,11 @@ namespace render
             return "cannot write " + path + ": " + stream->getStatus().getErrorMessage();
 
         juce::WavAudioFormat wav;
-        writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
-                                           bitsPerSample (format), {}, 0));
+        writer.reset (
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample (format), {}, 0));
         if (writer == nullptr)
             return "cannot write " + path + ": no WAV writer for " + juce::String (numChannels) + " channels at "
-                 + juce::String (sampleRate) + " Hz";
+                   + juce::String (sampleRate) + " Hz";
 
         stream.release(); // now owned by the writer
         return {};
@@ -81,8 +87,8 @@ namespace render
         return {};
     }
 
-    juce::String writeWavFile (const juce::AudioBuffer<float>& buffer, const juce::File& destination,
-                               double sampleRate, SampleFormat format)
+    juce::String writeWavFile (const juce::AudioBuffer<float>& buffer, const juce::File& destination, double sampleRate,
+                               SampleFormat format)
     {
         WavFileOutput output (destination, sampleRate, buffer.getNumChannels(), format);
 

@@ -38,8 +38,8 @@ namespace render
     };
 
     /** Writes a whole buffer with WavFileOutput; returns an error text (empty on success). */
-    juce::String writeWavFile (const juce::AudioBuffer<float>& buffer, const juce::File& destination,
-                               double sampleRate, SampleFormat format);
+    juce::String writeWavFile (const juce::AudioBuffer<float>& buffer, const juce::File& destination, double sampleRate,
+                               SampleFormat format);
 
     int bitsPerSample (SampleFormat format) noexcept;
 } // namespace render

@@ -48,8 +48,9 @@ namespace
         int blockSize;
     };
 
-    class RealtimeAllocation : public ::testing::TestWithParam<BlockCase> {};
-}
+    class RealtimeAllocation : public ::testing::TestWithParam<BlockCase>
+    {};
+} // namespace
 
 TEST (AllocationCounter, SeesOperatorNewAndMallocOnThisThread)
 {
@@ -63,7 +64,7 @@ TEST (AllocationCounter, SeesOperatorNewAndMallocOnThisThread)
 
     {
         allocation_counter::ScopedCount count;
-        juce::MemoryBlock block (1000, true);   // JUCE's containers allocate through malloc
+        juce::MemoryBlock block (1000, true); // JUCE's containers allocate through malloc
         block.reset();
         viaMalloc = count.counts();
     }

@@ -1,6 +1,6 @@
-#include "DeterministicMath.h"
-#include "SnareVoice.h"
-#include "Voice.h"
+#include "engine/dsp/DeterministicMath.h"
+#include "engine/voices/SnareVoice.h"
+#include "engine/voices/Voice.h"
 
 namespace
 {
@@ -15,19 +15,19 @@ namespace
     };
 
     constexpr SnareType snareTypes[] = {
-        { 185.0f, 330.0f,  0.8f,  0.45f, 0.6f,  1.0f,  0.6f,  1.0f,  10000.0f, 1400.0f },   // 909
-        { 238.0f, 476.0f,  0.9f,  0.5f,  0.25f, 0.55f, 0.3f,  0.8f,  9000.0f,  2000.0f },   // 808
-        { 200.0f, 350.0f,  0.15f, 0.06f, 0.5f,  1.15f, 0.35f, 1.0f,  13000.0f, 2500.0f },   // Trance
-        { 455.0f, 1700.0f, 0.7f,  0.5f,  0.1f,  0.5f,  1.0f,  0.35f, 12000.0f, 3500.0f },   // Rim
-        { 165.0f, 290.0f,  0.95f, 0.4f,  0.9f,  1.0f,  0.5f,  1.1f,  7500.0f,  900.0f },    // Synthwave
-        { 290.0f, 520.0f,  0.7f,  0.35f, 0.35f, 0.9f,  0.8f,  0.6f,  14000.0f, 2500.0f },   // Tight
+        { 185.0f, 330.0f, 0.8f, 0.45f, 0.6f, 1.0f, 0.6f, 1.0f, 10000.0f, 1400.0f }, // 909
+        { 238.0f, 476.0f, 0.9f, 0.5f, 0.25f, 0.55f, 0.3f, 0.8f, 9000.0f, 2000.0f }, // 808
+        { 200.0f, 350.0f, 0.15f, 0.06f, 0.5f, 1.15f, 0.35f, 1.0f, 13000.0f, 2500.0f }, // Trance
+        { 455.0f, 1700.0f, 0.7f, 0.5f, 0.1f, 0.5f, 1.0f, 0.35f, 12000.0f, 3500.0f }, // Rim
+        { 165.0f, 290.0f, 0.95f, 0.4f, 0.9f, 1.0f, 0.5f, 1.1f, 7500.0f, 900.0f }, // Synthwave
+        { 290.0f, 520.0f, 0.7f, 0.35f, 0.35f, 0.9f, 0.8f, 0.6f, 14000.0f, 2500.0f }, // Tight
     };
 
     const SnareType& snareType (int index) noexcept
     {
         return index >= 1 && index <= 5 ? snareTypes[index] : snareTypes[0];
     }
-}
+} // namespace
 
 void setUpSnare (Voice& voice, VoiceContext& context)
 {
@@ -111,8 +111,8 @@ void renderSnare (Voice& voice, VoiceContext& context, const VoiceBuffers& buffe
         const auto wires = s.wireLevel * s.wireEnv;
         const auto g = level * fadeGain;
 
-        const auto mid = (w1 * wires + s1 * s.amp1 * s.env1 + s2 * s.amp2 * s.env2
-                          + s.clickLevel * s.clickEnv * noiseA) * g;
+        const auto mid =
+            (w1 * wires + s1 * s.amp1 * s.env1 + s2 * s.amp2 * s.env2 + s.clickLevel * s.clickEnv * noiseA) * g;
         const auto side = g * width * wires * w2;
 
         left[i] += mid + side;

@@ -35,10 +35,30 @@ namespace detmath
         // Bits 1..224 of the fraction of 2 / pi.
         extern const uint32_t twoOverPiBits[7];
 
-        inline uint64_t bitsOf (double x) noexcept { uint64_t b; std::memcpy (&b, &x, sizeof b); return b; }
-        inline uint32_t bitsOf (float x) noexcept { uint32_t b; std::memcpy (&b, &x, sizeof b); return b; }
-        inline double doubleFromBits (uint64_t b) noexcept { double x; std::memcpy (&x, &b, sizeof x); return x; }
-        inline float floatFromBits (uint32_t b) noexcept { float x; std::memcpy (&x, &b, sizeof x); return x; }
+        inline uint64_t bitsOf (double x) noexcept
+        {
+            uint64_t b;
+            std::memcpy (&b, &x, sizeof b);
+            return b;
+        }
+        inline uint32_t bitsOf (float x) noexcept
+        {
+            uint32_t b;
+            std::memcpy (&b, &x, sizeof b);
+            return b;
+        }
+        inline double doubleFromBits (uint64_t b) noexcept
+        {
+            double x;
+            std::memcpy (&x, &b, sizeof x);
+            return x;
+        }
+        inline float floatFromBits (uint32_t b) noexcept
+        {
+            float x;
+            std::memcpy (&x, &b, sizeof x);
+            return x;
+        }
 
         // Adding this rounds a double below 2^51 in magnitude to an integer, which then sits in
         // the low bits of the sum (round to nearest, ties to even).
@@ -60,8 +80,7 @@ namespace detmath
             const auto r = u - (shifted - roundingShift); // exact, |r| <= 1/2
             const auto scale = scaleOf (shifted);
             // Estrin's scheme: shorter dependency chains than Horner's, same operations.
-            const auto p = r * 0x1.62e42fefa39efp-8
-                           + (r * r) * (0x1.ebfbdff82c58fp-17 + r * 0x1.c6b08d704a0c0p-26);
+            const auto p = r * 0x1.62e42fefa39efp-8 + (r * r) * (0x1.ebfbdff82c58fp-17 + r * 0x1.c6b08d704a0c0p-26);
             return scale + scale * p;
         }
 
@@ -81,7 +100,7 @@ namespace detmath
         struct ExpReduction
         {
             double shifted; // n = round (x * 128 / ln2) in its low bits
-            double r;       // x - n ln2 / 128, |r| <= ln2 / 256 (a hair more on ties)
+            double r; // x - n ln2 / 128, |r| <= ln2 / 256 (a hair more on ties)
         };
 
         /** The high part of ln2 / 128 has 35 bits, so n times it is exact for |x| < 746. */
@@ -122,9 +141,9 @@ namespace detmath
 
             const auto r = z * log2Table[2 * i] - 1.0; // exact, |r| <= 2^-7
             const auto r2 = r * r;
-            const auto p = (r * 0x1.71547652b82fep+7 + r2 * -0x1.71547652b82fep+6)
-                           + (r2 * r) * ((0x1.ec709dc3a03fdp+5 + r * -0x1.71547652b82fep+5)
-                                         + r2 * 0x1.2776c50ef9bfep+5);
+            const auto p =
+                (r * 0x1.71547652b82fep+7 + r2 * -0x1.71547652b82fep+6)
+                + (r2 * r) * ((0x1.ec709dc3a03fdp+5 + r * -0x1.71547652b82fep+5) + r2 * 0x1.2776c50ef9bfep+5);
             return ((double) (k * 128) + log2Table[2 * i + 1]) + p;
         }
 
@@ -133,22 +152,28 @@ namespace detmath
         {
             const auto s = r * r;
             // r times a factor (not r plus a term) keeps the sign of a zero r.
-            return r * (1.0 + s * ((-0x1.555555545c0fdp-3 + s * 0x1.11110dea5f29ep-7)
-                                   + (s * s) * (-0x1.a013a116ee9c5p-13 + s * 0x1.6dbbee63fbd5cp-19)));
+            return r
+                   * (1.0
+                      + s
+                            * ((-0x1.555555545c0fdp-3 + s * 0x1.11110dea5f29ep-7)
+                               + (s * s) * (-0x1.a013a116ee9c5p-13 + s * 0x1.6dbbee63fbd5cp-19)));
         }
 
         inline double cosPolynomial (double r) noexcept
         {
             const auto s = r * r;
             const auto s2 = s * s;
-            return 1.0 + s * ((-0x1.fffffffffe656p-2 + s * 0x1.5555555147384p-5)
-                              + s2 * ((-0x1.6c16badbebdc6p-10 + s * 0x1.a01291473b8dbp-16)
-                                      + s2 * -0x1.247321889ea79p-22));
+            return 1.0
+                   + s
+                         * ((-0x1.fffffffffe656p-2 + s * 0x1.5555555147384p-5)
+                            + s2
+                                  * ((-0x1.6c16badbebdc6p-10 + s * 0x1.a01291473b8dbp-16)
+                                     + s2 * -0x1.247321889ea79p-22));
         }
 
         struct ReducedAngle
         {
-            double r;          // x - quadrant * pi / 2, |r| <= pi / 4 (a hair more on ties)
+            double r; // x - quadrant * pi / 2, |r| <= pi / 4 (a hair more on ties)
             unsigned quadrant; // modulo 4
         };
 
@@ -207,7 +232,8 @@ namespace detmath
 
         const auto reduced = detail::reduceForExp (x);
         const auto scale = detail::scaleOf (reduced.shifted);
-        return scale + scale * detail::expPolynomial (reduced.r, detail::exp2Tail[detail::bitsOf (reduced.shifted) & 127u]);
+        return scale
+               + scale * detail::expPolynomial (reduced.r, detail::exp2Tail[detail::bitsOf (reduced.shifted) & 127u]);
     }
 
     /** x^y for x >= 0: 2^(y log2 x), both steps in double. A negative x gives NaN. */
@@ -265,8 +291,8 @@ namespace detmath
     inline float sin (float x) noexcept
     {
         const auto reduced = detail::reduceAngle (x);
-        const auto v = (reduced.quadrant & 1u) != 0 ? detail::cosPolynomial (reduced.r)
-                                                    : detail::sinPolynomial (reduced.r);
+        const auto v =
+            (reduced.quadrant & 1u) != 0 ? detail::cosPolynomial (reduced.r) : detail::sinPolynomial (reduced.r);
         return (float) ((reduced.quadrant & 2u) != 0 ? -v : v);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeterministicMath.h"
+#include "engine/dsp/DeterministicMath.h"
 #include <cmath>
 
 /** The master stage's soft clipper: unchanged up to 0.8, then a tanh knee that bends towards

@@ -1,6 +1,6 @@
-#include "DeterministicMath.h"
-#include "KickVoice.h"
-#include "Voice.h"
+#include "engine/dsp/DeterministicMath.h"
+#include "engine/voices/KickVoice.h"
+#include "engine/voices/Voice.h"
 
 namespace
 {
@@ -14,10 +14,10 @@ namespace
         pulseClick = 2
     };
 
-    constexpr float clickDampingBroad = 1.0f / 0.9f;   // Q 0.9 for Noise and Tick
-    constexpr float clickDampingNarrow = 1.0f / 3.0f;  // Q 3 for Pulse
-    constexpr float toneOffFrom = 19500.0f;            // at and above this the low-pass is bypassed
-}
+    constexpr float clickDampingBroad = 1.0f / 0.9f; // Q 0.9 for Noise and Tick
+    constexpr float clickDampingNarrow = 1.0f / 3.0f; // Q 3 for Pulse
+    constexpr float toneOffFrom = 19500.0f; // at and above this the low-pass is bypassed
+} // namespace
 
 void setUpKick (Voice& voice, VoiceContext& context)
 {
@@ -62,8 +62,7 @@ void setUpKick (Voice& voice, VoiceContext& context)
     k.pulseSamples = std::max (1, (int) (sr / clickFrequency * 0.5f));
 
     k.clickFilter = SvfCoefficients::make (clickFrequency,
-                                           k.clickType == pulseClick ? clickDampingNarrow : clickDampingBroad,
-                                           rate);
+                                           k.clickType == pulseClick ? clickDampingNarrow : clickDampingBroad, rate);
 
     k.toneOn = p.kickTone < toneOffFrom;
     k.toneFilter = SvfCoefficients::make (p.kickTone, butterworthDamping, rate);

@@ -1,7 +1,7 @@
-#include "DeterministicMath.h"
-#include "HatVoice.h"
-#include "DrawSequence.h"
-#include "Voice.h"
+#include "engine/dsp/DeterministicMath.h"
+#include "engine/voices/HatVoice.h"
+#include "engine/dsp/DrawSequence.h"
+#include "engine/voices/Voice.h"
 
 #include <cstring>
 
@@ -11,9 +11,11 @@ namespace
     constexpr float silenceThreshold = 0.0001f;
     constexpr int refreshInterval = 8;
     constexpr float refreshFloor = 0.003f;
-    constexpr int blockLength = 128;   // samples per stage pass; the stage arrays live on the stack
+    constexpr int blockLength = 128; // samples per stage pass; the stage arrays live on the stack
 
-    constexpr float oscillatorFrequencies[HatState::numOscillators] = { 205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f };
+    constexpr float oscillatorFrequencies[HatState::numOscillators] = {
+        205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f
+    };
     constexpr double phaseOffsets[HatState::numOscillators] = { 0.0, 0.37, 0.74, 1.11, 1.48, 1.85 };
 
     /** Two-sided polynomial band-limited step correction for a phase t with increment dt. */
@@ -66,7 +68,7 @@ namespace
         hat.highPass = dsp_rules::SvfCoefficients::make (highPassFrequency, 1.0f / hat.highPassQ, sampleRate);
         hat.lowPass = dsp_rules::SvfCoefficients::make (lowPassFrequency, dsp_rules::butterworthDamping, sampleRate);
     }
-}
+} // namespace
 
 void setUpHat (Voice& voice, VoiceContext& context, bool openHat)
 {
@@ -133,11 +135,11 @@ void setUpHat (Voice& voice, VoiceContext& context, bool openHat)
 
 namespace
 {
-    using Lanes = float __attribute__ ((vector_size (16)));          // four single-precision lanes
-    using PhasePair = double __attribute__ ((vector_size (16)));     // two oscillator phases
+    using Lanes = float __attribute__ ((vector_size (16))); // four single-precision lanes
+    using PhasePair = double __attribute__ ((vector_size (16))); // two oscillator phases
     constexpr int numPhasePairs = HatState::numOscillators / 2;
 
-    constexpr double plainGuard = 1.0e-6;   // far above the rounding of a phase to single precision
+    constexpr double plainGuard = 1.0e-6; // far above the rounding of a phase to single precision
 
     /** How many samples, from this one on, a square is certain to be exactly +-1: far enough
         from its steps that both correction terms are zero. 0 when it is near a step now. The
@@ -155,7 +157,8 @@ namespace
         order as a per-sample loop would. Each square is written as plain +-1 over its runs away
         from the steps and computed in full only near them; then the six are summed sample by
         sample. */
-    void sumSquares (const HatState& hat, const double (*phases)[HatState::numOscillators], float* metalSum, int length) noexcept
+    void sumSquares (const HatState& hat, const double (*phases)[HatState::numOscillators], float* metalSum,
+                     int length) noexcept
     {
         constexpr int numOscillators = HatState::numOscillators;
         float squares[numOscillators][blockLength];
@@ -226,7 +229,8 @@ namespace
             for (int pair = 0; pair < numPhasePairs; ++pair)
             {
                 phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
-                increments[pair] = PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
+                increments[pair] =
+                    PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
             }
 
             const auto attackBoost = 1.5f * std::max (hat.attackTone, 0.0f);
@@ -271,8 +275,8 @@ namespace
                     phase[pair] = phase[pair] >= 1.0 ? phase[pair] - 1.0 : phase[pair];
                 }
 
-                const auto tailDone = n >= attackSamples && bodyEnv < silenceThreshold
-                                      && fizzEnvelope * fizz < silenceThreshold;
+                const auto tailDone =
+                    n >= attackSamples && bodyEnv < silenceThreshold && fizzEnvelope * fizz < silenceThreshold;
 
                 if (fadeGain < silenceThreshold || tailDone)
                 {
@@ -336,9 +340,9 @@ namespace
                         untilHold = 0;
 
                     fizzHeld[i] = held;
-                    const auto in = lanes (metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
-                                           sideGain * DrawSequence::toNoise (sideSeed),
-                                           DrawSequence::toNoise (fizzSeed), 0.0f);
+                    const auto in =
+                        lanes (metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
+                               sideGain * DrawSequence::toNoise (sideSeed), DrawSequence::toNoise (fizzSeed), 0.0f);
                     std::memcpy (filterIn[i], &in, sizeof (in));
                 }
 
@@ -454,7 +458,7 @@ namespace
 
         voice.age = startAge + length;
     }
-}
+} // namespace
 
 void renderHat (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
 {

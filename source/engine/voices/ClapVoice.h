@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DspRules.h"
-#include "VoiceContext.h"
+#include "engine/dsp/DspRules.h"
+#include "engine/voices/VoiceContext.h"
 
 struct Voice;
 
@@ -12,7 +12,7 @@ struct ClapState
     static constexpr int maxBursts = 6;
 
     int burstCount = 2;
-    int burstTimes[maxBursts] = {};   // sample offsets from the start of the hit
+    int burstTimes[maxBursts] = {}; // sample offsets from the start of the hit
     int nextBurst = 0;
     float burstEnv = 0.0f, burstStep = 1.0f;
     float tailEnv = 0.0f, tailStep = 1.0f;

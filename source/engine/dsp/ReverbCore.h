@@ -27,8 +27,8 @@ public:
 
 private:
     static constexpr int blockSize = 256;
-    static constexpr int numCombs = 16;       // eight for the left channel, then eight for the right
-    static constexpr int numAllPasses = 4;    // per channel
+    static constexpr int numCombs = 16; // eight for the left channel, then eight for the right
+    static constexpr int numAllPasses = 4; // per channel
 
     /** A delay line: one sample read and one written per step, at the same position. */
     struct DelayLine

@@ -27,7 +27,7 @@ namespace lcg
 
         return j;
     }
-}
+} // namespace lcg
 
 struct DrawSequence
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DspRules.h"
-#include "VoiceContext.h"
+#include "engine/dsp/DspRules.h"
+#include "engine/voices/VoiceContext.h"
 
 struct Voice;
 
@@ -15,7 +15,7 @@ struct HatState
     double phases[numOscillators] = {};
     float increments[numOscillators] = {};
     float metal = 0.0f, fizz = 0.0f;
-    float highPassCutoff = 300.0f, highPassQ = 0.6f, lowPassCutoff = 20000.0f;   // as set at trigger
+    float highPassCutoff = 300.0f, highPassQ = 0.6f, lowPassCutoff = 20000.0f; // as set at trigger
     float attackTone = 0.0f;
     float attackToneEnv = 1.0f, attackToneStep = 1.0f;
     float resoGain = 1.0f;

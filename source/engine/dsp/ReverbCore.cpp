@@ -1,7 +1,7 @@
-#include "ReverbCore.h"
+#include "engine/dsp/ReverbCore.h"
 
 #if JUCE_USE_SSE_INTRINSICS
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 ReverbCore::ReverbCore()
@@ -59,7 +59,7 @@ void ReverbCore::DelayLine::setSize (int newSize)
 
 void ReverbCore::setSampleRate (double sampleRate)
 {
-    static const short combTunings[] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };   // at 44100 Hz
+    static const short combTunings[] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 }; // at 44100 Hz
     static const short allPassTunings[] = { 556, 441, 341, 225 };
     const int stereoSpread = 23;
     const int intSampleRate = (int) sampleRate;
@@ -215,7 +215,7 @@ void ReverbCore::processCombs (int n) noexcept
 
         int k = 0;
 
-       #if JUCE_USE_SSE_INTRINSICS
+#if JUCE_USE_SSE_INTRINSICS
         // Four steps of all sixteen combs at a time: read each comb's four samples, turn them into
         // four steps of four combs per group, run the four groups' recurrences side by side (they
         // are independent, so their latencies overlap), turn the results back and write them.
@@ -272,7 +272,7 @@ void ReverbCore::processCombs (int n) noexcept
 
         for (int g = 0; g < 4; ++g)
             _mm_store_ps (combLast + 4 * g, last[g]);
-       #endif
+#endif
 
         for (; k < steps; ++k)
         {

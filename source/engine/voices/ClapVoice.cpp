@@ -1,12 +1,12 @@
-#include "DeterministicMath.h"
-#include "ClapVoice.h"
-#include "Voice.h"
+#include "engine/dsp/DeterministicMath.h"
+#include "engine/voices/ClapVoice.h"
+#include "engine/voices/Voice.h"
 
 namespace
 {
     constexpr float clapTrim = 0.42f;
     constexpr float silenceThreshold = 0.0001f;
-}
+} // namespace
 
 void setUpClap (Voice& voice, VoiceContext& context)
 {
@@ -98,9 +98,8 @@ void renderClap (Voice& voice, VoiceContext& context, const VoiceBuffers& buffer
 
         voice.fadeGain *= voice.fadeStep;
 
-        const auto tailDone = clap.nextBurst >= clap.burstCount
-                              && clap.tailEnv < silenceThreshold
-                              && clap.burstEnv < silenceThreshold;
+        const auto tailDone =
+            clap.nextBurst >= clap.burstCount && clap.tailEnv < silenceThreshold && clap.burstEnv < silenceThreshold;
 
         if (voice.fadeGain < silenceThreshold || tailDone)
             voice.active = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeterministicMath.h"
+#include "engine/dsp/DeterministicMath.h"
 #include <juce_core/juce_core.h>
 #include <algorithm>
 #include <cmath>
@@ -23,10 +23,7 @@ namespace dsp_rules
     }
 
     /** A white-noise sample in -1..1 from the engine's generator. */
-    inline float noise (juce::Random& random) noexcept
-    {
-        return 2.0f * random.nextFloat() - 1.0f;
-    }
+    inline float noise (juce::Random& random) noexcept { return 2.0f * random.nextFloat() - 1.0f; }
 
     /** Damping of a Butterworth response (1 / Q). */
     inline constexpr float butterworthDamping = 1.4144272f;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DspRules.h"
-#include "VoiceContext.h"
+#include "engine/dsp/DspRules.h"
+#include "engine/voices/VoiceContext.h"
 
 struct Voice;
 
@@ -12,7 +12,7 @@ struct KickState
     // Body oscillator and its pitch sweep
     double phase = 0.0;
     float phaseInc = 0.0f;
-    float sweepDepth = 0.0f;    // semitones above the tuned note at the first sample
+    float sweepDepth = 0.0f; // semitones above the tuned note at the first sample
     float sweepSamples = 1.0f;
     float sweepCurve = 1.0f;
 
@@ -25,7 +25,7 @@ struct KickState
     float subLevel = 0.0f, subEnv = 1.0f, subStep = 1.0f;
 
     // Click
-    int clickType = 0;      // 0 Noise, 1 Tick, 2 Pulse
+    int clickType = 0; // 0 Noise, 1 Tick, 2 Pulse
     int pulseSamples = 1;
     float clickLevel = 0.0f, clickEnv = 1.0f, clickStep = 1.0f, clickInc = 0.0f;
     double clickPhase = 0.0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DspRules.h"
-#include "VoiceContext.h"
+#include "engine/dsp/DspRules.h"
+#include "engine/voices/VoiceContext.h"
 
 struct Voice;
 
