@@ -75,9 +75,8 @@ using bench::sharedProcessor;
 // One hit of one sound at defaults, from trigger to the end of the voice, without the reverb.
 static void voiceAlone (benchmark::State& state, int sound)
 {
-    auto& processor = sharedProcessor();
     DrumEngine engine (24301);
-    engine.updateParameters (processor.state);
+    engine.setParameters (KitParams {});
     engine.setReverbEnabled (false);
 
     std::vector<float> left (256), right (256);
@@ -203,7 +202,7 @@ static void groove (benchmark::State& state)
     double voiceSamplesPerBar = 0.0;
     {
         DrumEngine counter (1);
-        counter.updateParameters (processor.state);
+        counter.setParameters (KitParams {});
         std::vector<float> scratch (64);
         KitOutputs outputs;
         size_t next = 0;

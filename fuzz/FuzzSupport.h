@@ -77,13 +77,13 @@ namespace fuzz
                          "note " + juce::String (note) + " resolves to a missing pad");
         }
 
-        const int keysPad = processor.keysPad.load();
+        const int keysPad = processor.getKeysPad();
         require (keysPad >= -1 && keysPad < pads, "keysPad " + juce::String (keysPad));
 
-        for (auto* value : { &processor.keysLow, &processor.keysHigh, &processor.keysRoot })
+        for (auto* value : { &processor.getKeysLow(), &processor.getKeysHigh(), &processor.getKeysRoot() })
             require (value->load() >= 0 && value->load() <= 127, "Keys note " + juce::String (value->load()));
 
-        require (processor.learnTarget.load() == -1, "learnTarget changed");
+        require (processor.getLearnTarget() == -1, "learnTarget changed");
 
         const auto& parameters = processor.getParameters();
         require (parameters.size() == 89, "parameter count " + juce::String (parameters.size()));

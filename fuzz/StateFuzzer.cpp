@@ -30,10 +30,10 @@ namespace
             for (int note = 0; note < 128; ++note)
                 notes[(size_t) note] = p.noteEntry (note);
 
-            keys[0] = p.keysPad.load();
-            keys[1] = p.keysLow.load();
-            keys[2] = p.keysHigh.load();
-            keys[3] = p.keysRoot.load();
+            keys[0] = p.getKeysPad();
+            keys[1] = p.getKeysLow();
+            keys[2] = p.getKeysHigh();
+            keys[3] = p.getKeysRoot();
             presetName = p.presetManager.currentName;
         }
 

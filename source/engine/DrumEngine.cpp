@@ -4,86 +4,6 @@
 
 namespace
 {
-    enum class Conversion
-    {
-        plain, // stored as is
-        percent, // 0..100 stored as a fraction
-        truncated, // int, raw value truncated
-        rounded, // int, raw value rounded to the nearest integer
-        flag // bool, true above 0.5
-    };
-
-    struct Field
-    {
-        const char* id;
-        Conversion conversion;
-        float KitParams::*floatMember;
-        int KitParams::*intMember;
-        bool KitParams::*flagMember;
-    };
-
-    // clang-format off
-    constexpr Field plain (const char* id, float KitParams::* member)   { return { id, Conversion::plain, member, nullptr, nullptr }; }
-    constexpr Field percent (const char* id, float KitParams::* member) { return { id, Conversion::percent, member, nullptr, nullptr }; }
-    constexpr Field truncated (const char* id, int KitParams::* member) { return { id, Conversion::truncated, nullptr, member, nullptr }; }
-    constexpr Field rounded (const char* id, int KitParams::* member)   { return { id, Conversion::rounded, nullptr, member, nullptr }; }
-    constexpr Field flag (const char* id, bool KitParams::* member)     { return { id, Conversion::flag, nullptr, nullptr, member }; }
-
-    using P = KitParams;
-
-    constexpr Field fields[] = {
-        plain ("kickTune", &P::kickTune), plain ("kickPitch", &P::kickPitch),
-        plain ("kickPitchTime", &P::kickPitchTime), percent ("kickPitchCurve", &P::kickPitchCurve),
-        plain ("kickAttack", &P::kickAttack), plain ("kickHold", &P::kickHold), plain ("kickDecay", &P::kickDecay),
-        percent ("kickPunch", &P::kickPunch), percent ("kickSub", &P::kickSub),
-        plain ("kickSubLength", &P::kickSubLength), percent ("kickClick", &P::kickClick),
-        plain ("kickClickTone", &P::kickClickTone), plain ("kickClickLength", &P::kickClickLength),
-        truncated ("kickClickType", &P::kickClickType), percent ("kickDrive", &P::kickDrive),
-        plain ("kickTone", &P::kickTone), plain ("kickLevel", &P::kickLevel), percent ("kickSpace", &P::kickSpace),
-        percent ("kickLiving", &P::kickLiving), flag ("kickLivPitch", &P::kickLivPitch),
-        flag ("kickLivEnv", &P::kickLivEnv), flag ("kickLivClick", &P::kickLivClick),
-
-        truncated ("snareType", &P::snareType), plain ("snareTune", &P::snareTune),
-        percent ("snareSnap", &P::snareSnap), percent ("snareTone", &P::snareTone),
-        plain ("snareBody", &P::snareBody), plain ("snareDecay", &P::snareDecay),
-        percent ("snareWidth", &P::snareWidth), plain ("snareLevel", &P::snareLevel),
-        percent ("snareSpace", &P::snareSpace), percent ("snareLiving", &P::snareLiving),
-        flag ("snareLivPitch", &P::snareLivPitch), flag ("snareLivTone", &P::snareLivTone),
-        flag ("snareLivEnv", &P::snareLivEnv),
-
-        rounded ("clapBursts", &P::clapBursts), plain ("clapSpread", &P::clapSpread),
-        plain ("clapTone", &P::clapTone), percent ("clapReso", &P::clapReso), plain ("clapDecay", &P::clapDecay),
-        percent ("clapWidth", &P::clapWidth), plain ("clapLevel", &P::clapLevel),
-        percent ("clapSpace", &P::clapSpace), percent ("clapLiving", &P::clapLiving),
-        flag ("clapLivTiming", &P::clapLivTiming), flag ("clapLivTone", &P::clapLivTone),
-        flag ("clapLivReso", &P::clapLivReso), flag ("clapLivEnv", &P::clapLivEnv),
-
-        percent ("hatMetal", &P::hatMetal), plain ("hatPitch", &P::hatPitch), percent ("hatFizz", &P::hatFizz),
-        plain ("hatCutoff", &P::hatCutoff), percent ("hatReso", &P::hatReso), plain ("hatTone", &P::hatTone),
-        percent ("hatAttackTone", &P::hatAttackTone), plain ("hatAttack", &P::hatAttack),
-        plain ("hatClosedDecay", &P::hatClosedDecay), plain ("hatOpenDecay", &P::hatOpenDecay),
-        flag ("hatChoke", &P::hatChoke), percent ("hatWidth", &P::hatWidth),
-        plain ("hatClosedLevel", &P::hatClosedLevel), plain ("hatOpenLevel", &P::hatOpenLevel),
-        percent ("hatSpace", &P::hatSpace), percent ("hatLiving", &P::hatLiving),
-        flag ("hatLivFilter", &P::hatLivFilter), flag ("hatLivReso", &P::hatLivReso),
-        flag ("hatLivPitch", &P::hatLivPitch), flag ("hatLivEnv", &P::hatLivEnv),
-        percent ("openHatLiving", &P::openHatLiving), flag ("openHatLivFilter", &P::openHatLivFilter),
-        flag ("openHatLivReso", &P::openHatLivReso), flag ("openHatLivPitch", &P::openHatLivPitch),
-        flag ("openHatLivEnv", &P::openHatLivEnv),
-
-        percent ("reverbSize", &P::reverbSize), plain ("reverbGate", &P::reverbGate),
-        percent ("reverbReturn", &P::reverbReturn), percent ("velocity", &P::velocity), plain ("output", &P::output),
-
-        flag ("kickMute", &P::kickMute), flag ("snareMute", &P::snareMute), flag ("clapMute", &P::clapMute),
-        flag ("closedHatMute", &P::closedHatMute), flag ("openHatMute", &P::openHatMute),
-        flag ("kickOwnOut", &P::kickOwnOut), flag ("snareOwnOut", &P::snareOwnOut),
-        flag ("clapOwnOut", &P::clapOwnOut), flag ("closedHatOwnOut", &P::closedHatOwnOut),
-        flag ("openHatOwnOut", &P::openHatOwnOut), flag ("reverbOwnOut", &P::reverbOwnOut),
-    };
-    // clang-format on
-
-    constexpr int numFields = (int) std::size (fields);
-
     enum Sound
     {
         kick = 0,
@@ -101,7 +21,6 @@ namespace
 DrumEngine::DrumEngine (juce::int64 seed)
     : random (seed)
 {
-    static_assert (numFields == 89, "every KitParams field needs an entry");
     prepare (48000.0);
 }
 
@@ -128,54 +47,7 @@ void DrumEngine::reset()
 }
 
 //==============================================================================
-void DrumEngine::cacheParameterPointers (const juce::AudioProcessorValueTreeState& state) noexcept
-{
-    cachedState = &state;
-
-    for (int i = 0; i < numFields; ++i)
-        rawValues[(size_t) i] = state.getRawParameterValue (fields[i].id);
-}
-
-void DrumEngine::updateParameters (const juce::AudioProcessorValueTreeState& state)
-{
-    // One lookup (allocation-free) also catches a new tree built where an old one used to be.
-    if (cachedState != &state || state.getRawParameterValue (fields[0].id) != rawValues[0])
-        cacheParameterPointers (state);
-
-    auto next = params;
-
-    for (int i = 0; i < numFields; ++i)
-    {
-        const auto* raw = rawValues[(size_t) i];
-
-        if (raw == nullptr)
-            continue;
-
-        const auto value = raw->load();
-        const auto& field = fields[i];
-
-        switch (field.conversion)
-        {
-            case Conversion::plain:
-                next.*field.floatMember = value;
-                break;
-            case Conversion::percent:
-                next.*field.floatMember = value / 100.0f;
-                break;
-            case Conversion::truncated:
-                next.*field.intMember = (int) value;
-                break;
-            case Conversion::rounded:
-                next.*field.intMember = juce::roundToInt (value);
-                break;
-            case Conversion::flag:
-                next.*field.flagMember = value > 0.5f;
-                break;
-        }
-    }
-
-    params = next;
-}
+void DrumEngine::setParameters (const KitParams& newParameters) noexcept { params = newParameters; }
 
 //==============================================================================
 float DrumEngine::decayCoefficient (double seconds) const noexcept

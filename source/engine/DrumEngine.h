@@ -25,18 +25,16 @@ public:
 
     void prepare (double sampleRate) override;
     void reset() override;
-    void updateParameters (const juce::AudioProcessorValueTreeState& state) override;
+    void setParameters (const KitParams& newParameters) noexcept override;
     void trigger (int sound, int variant, bool living, float velocity, float semitones) override;
     void stopSound (int sound) override;
     void render (const KitOutputs& outputs, int numSamples) override;
     bool isSounding() const override;
 
-    /** Switches the reverb stage on or off; when off its return is silent. Only offline renders
-        turn it off. */
-    void setReverbEnabled (bool shouldBeEnabled) noexcept { reverbEnabled = shouldBeEnabled; }
+    void setReverbEnabled (bool shouldBeEnabled) noexcept override { reverbEnabled = shouldBeEnabled; }
     bool isReverbEnabled() const noexcept { return reverbEnabled; }
 
-    /** The current snapshot, as the last updateParameters left it. */
+    /** The current snapshot, as the last setParameters left it. */
     const KitParams& getParameters() const noexcept { return params; }
 
     /** Read access for tests and meters. */
@@ -48,7 +46,6 @@ private:
     void fadeOutSound (int sound, float step) noexcept;
     float decayCoefficient (double seconds) const noexcept;
     void renderChunk (const KitOutputs& outputs, int offset, int numSamples) noexcept;
-    void cacheParameterPointers (const juce::AudioProcessorValueTreeState& state) noexcept;
 
     bool reverbEnabled = true;
     ReverbGate reverbGate;
@@ -63,10 +60,6 @@ private:
     double sampleRate = 48000.0;
     float sampleRateF = 48000.0f;
     juce::Random random;
-
-    // The value tree's raw values, looked up once per tree; null where a parameter is missing.
-    const juce::AudioProcessorValueTreeState* cachedState = nullptr;
-    std::array<std::atomic<float>*, 89> rawValues {};
 
     JUCE_DECLARE_NON_COPYABLE (DrumEngine)
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "engine/KitParams.h"
 
 /** Where one render call writes: a stereo pair per sound (indexed by sound) and one for the
     reverb return, each already offset to the first sample to be written. Several pairs may
@@ -28,7 +28,11 @@ public:
 
     virtual void prepare (double sampleRate) = 0;
     virtual void reset() = 0;
-    virtual void updateParameters (const juce::AudioProcessorValueTreeState& state) = 0;
+    /** Takes the parameter snapshot that the following triggers and renders use. */
+    virtual void setParameters (const KitParams& newParameters) noexcept = 0;
+    /** Switches the shared reverb on or off; when off its return is silent. Only offline renders
+        turn it off. */
+    virtual void setReverbEnabled (bool shouldBeEnabled) noexcept = 0;
     virtual void trigger (int sound, int variant, bool living, float velocity, float semitones) = 0;
     virtual void stopSound (int sound) = 0;
     virtual void release (int /*sound*/) {}

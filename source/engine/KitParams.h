@@ -1,10 +1,14 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <type_traits>
 
 /** A trivially copyable snapshot of every parameter the engine reads, named after the parameter
     IDs. Percent parameters are stored as fractions (0..1), switches as bools (raw value > 0.5);
-    times are in ms, pitches in semitones, frequencies in Hz and levels in dB. */
+    times are in ms, pitches in semitones, frequencies in Hz and levels in dB.
+
+    The in-class values are the parameters' defaults, so that an engine or a test has a valid
+    snapshot without the kit; the parameter table is the source of truth, and a test checks
+    that a snapshot of a fresh parameter tree equals a default-constructed KitParams. */
 struct KitParams
 {
     // Kick

@@ -2,6 +2,8 @@
 
 #include "engine/KitEngine.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 /** Renders one hit of one sound into a stereo buffer for the wave view, the WAV export and the
     drag-out: the hit without Living at full velocity, through the output level and soft clipper,
     trimmed to its last audible sample plus 10 ms and faded over its last 64 samples.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kit/ParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Builds the plug-in's 89 automatable parameters in host order. Their IDs, ranges, defaults
+/** Builds the plug-in's automatable parameters from parameterTable, in host order. Their IDs, ranges, defaults
     and value texts are the contract with hosts, host projects and preset files: never rename
     or reorder them. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

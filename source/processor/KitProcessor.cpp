@@ -1,9 +1,9 @@
-#include "KitProcessor.h"
+#include "processor/KitProcessor.h"
 
-#include "PluginState.h"
-#include "engine/DrumEngine.h"
 #include "engine/OfflineRender.h"
+#include "engine/dsp/DspRules.h"
 #include "engine/dsp/SoftClipper.h"
+#include "processor/PluginState.h"
 #include "presets/XmlReading.h"
 
 namespace
@@ -26,7 +26,9 @@ KitProcessor::KitProcessor()
     : juce::AudioProcessor (makeBuses (kitDefinition())),
       definition (kitDefinition()),
       state (*this, nullptr, juce::Identifier (makeStateType (definition.name)), definition.createLayout()),
-      presetManager (*this, state, definition.name, definition.presetExtension)
+      presetManager (*this, state, definition.name, definition.presetExtension),
+      noteMap ((int) definition.pads.size(), definition.defaultNotes),
+      parameterSnapshot (state)
 {
     for (auto& count : hitCounts)
         count.store (0);
@@ -35,9 +37,6 @@ KitProcessor::KitProcessor()
     outputGain.setCurrentAndTargetValue (1.0f);
     pendingPreviews.store (0);
     pendingReleases.store (0);
-
-    for (auto& entry : noteMap)
-        entry.store (0);
 
     for (int i = 0; i < numPads() && i < maxPads; ++i)
     {
@@ -49,8 +48,6 @@ KitProcessor::KitProcessor()
     outputValue = state.getRawParameterValue ("output");
 
     presetManager.installFactoryPresets (definition.factoryPresets, definition.factoryVersion);
-
-    resetNotesToDefaults();
 
     const auto file = defaultNotesFile();
     if (file.existsAsFile())
@@ -98,7 +95,8 @@ void KitProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 //==============================================================================
-float KitProcessor::currentOutputGain() const noexcept { return juce::Decibels::decibelsToGain (outputValue->load()); }
+// The same gain rule as the offline render, so a hit sounds the same live and exported.
+float KitProcessor::currentOutputGain() const noexcept { return dsp_rules::levelGain (outputValue->load(), 1.0f); }
 
 void KitProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -143,33 +141,47 @@ juce::uint64 KitProcessor::fillOutputs (KitOutputs& outputs, juce::AudioBuffer<f
     return written;
 }
 
-void KitProcessor::learnNote (int note) noexcept
-{
-    const auto target = learnTarget.load();
-    if (target >= 0 && target < numPads() && juce::isPositiveAndBelow (note, 128))
-    {
-        noteMap[(size_t) note].exchange (NoteMap::pack (target, 0, 0));
-        bumpNotesVersion();
-    }
-}
-
 void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
     const auto n = buffer.getNumSamples();
-    engine->updateParameters (state);
+    const auto pads = juce::jmin (numPads(), maxPads);
+
+    refreshEngine();
+    buffer.clear();
+    handleMutes (pads);
+    handlePendingPads (pads);
+
+    // A block without a stereo main pair still takes its MIDI, it just renders nothing.
+    BlockRender block;
+    block.canRender = buffer.getNumChannels() >= 2;
+    const auto writtenChannels = block.canRender ? fillOutputs (block.outputs, buffer) : juce::uint64 { 0 };
+
+    for (const auto event : midi)
+        handleMidiEvent (event, block, n, pads);
+
+    renderUpTo (block, n);
+    applyMasterStage (buffer, writtenChannels);
+}
+
+void KitProcessor::refreshEngine() noexcept
+{
+    parameterSnapshot.fill (liveParameters);
+    engine->setParameters (liveParameters);
 
     double bpm = 120.0;
     if (auto* head = getPlayHead())
         if (auto position = head->getPosition())
             if (const auto hostBpm = position->getBpm().orFallback (0.0); hostBpm > 20.0)
                 bpm = hostBpm;
+
     engine->setTempo (bpm);
+}
 
-    buffer.clear();
-
-    const auto pads = juce::jmin (numPads(), maxPads);
+void KitProcessor::handleMutes (int pads) noexcept
+{
+    // A sound is cut off once, when its mute switches on; a muted sound takes no MIDI hits.
     for (int i = 0; i < pads; ++i)
     {
         muted[(size_t) i] = muteValues[(size_t) i]->load() > 0.5f;
@@ -177,7 +189,11 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
             engine->stopSound (i);
         wasMuted[(size_t) i] = muted[(size_t) i];
     }
+}
 
+void KitProcessor::handlePendingPads (int pads) noexcept
+{
+    // Previews from the editor play even when the sound is muted.
     const auto previews = pendingPreviews.exchange (0);
     for (int i = 0; i < pads; ++i)
     {
@@ -192,89 +208,80 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     for (int i = 0; i < pads; ++i)
         if ((releases >> i) & 1u)
             engine->release (i);
+}
 
-    // A block without a stereo main pair still takes its MIDI, it just renders nothing.
-    const auto canRender = buffer.getNumChannels() >= 2;
-    KitOutputs outputs;
-    const auto writtenChannels = canRender ? fillOutputs (outputs, buffer) : juce::uint64 { 0 };
+void KitProcessor::renderUpTo (BlockRender& block, int position) noexcept
+{
+    if (position <= block.rendered || ! block.canRender)
+        return;
 
-    int rendered = 0;
-    const auto renderUpTo = [&] (int position)
+    auto chunk = block.outputs;
+    for (int i = 0; i < KitOutputs::maxSounds; ++i)
     {
-        if (position <= rendered || ! canRender)
-            return;
-
-        auto chunk = outputs;
-        for (int i = 0; i < KitOutputs::maxSounds; ++i)
+        if (chunk.left[i] != nullptr)
         {
-            if (chunk.left[i] != nullptr)
-            {
-                chunk.left[i] += rendered;
-                chunk.right[i] += rendered;
-            }
-        }
-        chunk.reverbLeft += rendered;
-        chunk.reverbRight += rendered;
-
-        engine->render (chunk, position - rendered);
-        rendered = position;
-    };
-
-    for (const auto metadata : midi)
-    {
-        // Raw bytes, so that no MidiMessage (and no allocation for long events) is made here.
-        if (metadata.numBytes < 3)
-            continue;
-
-        const auto* data = metadata.data;
-        const auto status = data[0] & 0xF0;
-        const auto position = juce::jlimit (rendered, n, metadata.samplePosition);
-
-        if (status == 0xB0)
-        {
-            const auto controller = data[1];
-            if (controller == 123 || controller == 120) // all notes off, all sound off
-            {
-                renderUpTo (position);
-                for (int i = 0; i < pads; ++i)
-                    engine->release (i);
-            }
-            continue;
-        }
-
-        if (status != 0x90 && status != 0x80)
-            continue;
-
-        const int note = data[1] & 0x7F;
-        const int velocity = data[2] & 0x7F;
-        const auto isNoteOn = status == 0x90 && velocity > 0;
-
-        if (isNoteOn)
-            learnNote (note);
-
-        const auto resolved = resolveNote (note);
-        if (! resolved.has_value() || resolved->pad >= pads)
-            continue;
-
-        renderUpTo (position);
-
-        if (isNoteOn)
-        {
-            if (muted[(size_t) resolved->pad])
-                continue;
-
-            engine->trigger (resolved->pad, resolved->variant, true, (float) velocity / 127.0f,
-                             (float) resolved->semitones);
-            hitCounts[(size_t) resolved->pad].fetch_add (1);
-        }
-        else
-        {
-            engine->release (resolved->pad);
+            chunk.left[i] += block.rendered;
+            chunk.right[i] += block.rendered;
         }
     }
+    chunk.reverbLeft += block.rendered;
+    chunk.reverbRight += block.rendered;
 
-    renderUpTo (n);
-    applyMasterStage (buffer, writtenChannels);
+    engine->render (chunk, position - block.rendered);
+    block.rendered = position;
+}
+
+void KitProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, BlockRender& block, int numSamples,
+                                    int pads) noexcept
+{
+    // Raw bytes, so that no MidiMessage (and no allocation for long events) is made here.
+    if (event.numBytes < 3)
+        return;
+
+    const auto* data = event.data;
+    const auto status = data[0] & 0xF0;
+    const auto position = juce::jlimit (block.rendered, numSamples, event.samplePosition);
+
+    if (status == 0xB0)
+    {
+        const auto controller = data[1];
+        if (controller == 123 || controller == 120) // all notes off, all sound off
+        {
+            renderUpTo (block, position);
+            for (int i = 0; i < pads; ++i)
+                engine->release (i);
+        }
+        return;
+    }
+
+    if (status != 0x90 && status != 0x80)
+        return;
+
+    const int note = data[1] & 0x7F;
+    const int velocity = data[2] & 0x7F;
+    const auto isNoteOn = status == 0x90 && velocity > 0;
+
+    // Learning comes first, so a learnt note is heard at once.
+    if (isNoteOn)
+        noteMap.learn (note);
+
+    const auto resolved = noteMap.resolve (note);
+    if (! resolved.has_value() || resolved->pad >= pads)
+        return;
+
+    renderUpTo (block, position);
+
+    if (! isNoteOn)
+    {
+        engine->release (resolved->pad);
+        return;
+    }
+
+    if (muted[(size_t) resolved->pad])
+        return;
+
+    engine->trigger (resolved->pad, resolved->variant, true, (float) velocity / 127.0f, (float) resolved->semitones);
+    hitCounts[(size_t) resolved->pad].fetch_add (1);
 }
 
 void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels) noexcept
@@ -367,10 +374,8 @@ juce::String KitProcessor::outputName (int index) const
 juce::AudioBuffer<float> KitProcessor::renderOffline (int pad, bool withReverb, double sampleRate, double maxSeconds)
 {
     auto offline = definition.makeEngine (24301);
-    offline->updateParameters (state);
-
-    if (auto* drum = dynamic_cast<DrumEngine*> (offline.get()))
-        drum->setReverbEnabled (withReverb);
+    offline->setParameters (parameterSnapshot.read());
+    offline->setReverbEnabled (withReverb);
 
     const auto outputDb = outputValue->load();
     return renderHit (*offline, pad, sampleRate, outputDb, maxSeconds);

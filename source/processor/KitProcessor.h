@@ -1,9 +1,10 @@
 #pragma once
 
-#include "NoteMap.h"
 #include "engine/KitEngine.h"
 #include "kit/KitDefinition.h"
 #include "presets/PresetManager.h"
+#include "processor/NoteMap.h"
+#include "processor/ParameterSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -65,33 +66,36 @@ public:
     void replaceEngine (std::unique_ptr<KitEngine> newEngine) { engine = std::move (newEngine); }
 
     //==============================================================================
-    // Note map, Keys mode and note learn (message thread)
-    juce::Array<int> notesForSound (int pad) const;
-    void clearNotes (int pad);
-    void resetNotesToDefaults();
-    void setLearnTarget (int pad);
-    void setKeysPad (int value);
-    void setKeysLow (int value);
-    void setKeysHigh (int value);
-    void setKeysRoot (int value);
-    juce::ValueTree makeNotesTree() const;
-    void loadNotes (const juce::ValueTree& tree);
+    // Note map, Keys mode and note learn: forwards to the NoteMap (message thread unless noted)
+    juce::Array<int> notesForSound (int pad) const { return noteMap.notesFor (pad); }
+    void clearNotes (int pad) { noteMap.clear (pad); }
+    void resetNotesToDefaults() { noteMap.resetToDefaults(); }
+    void setLearnTarget (int pad) { noteMap.setLearnTarget (pad); }
+    void setKeysPad (int value) { noteMap.setKeysPad (value); }
+    void setKeysLow (int value) { noteMap.setKeysLow (value); }
+    void setKeysHigh (int value) { noteMap.setKeysHigh (value); }
+    void setKeysRoot (int value) { noteMap.setKeysRoot (value); }
+    juce::ValueTree makeNotesTree() const { return noteMap.toTree(); }
+    void loadNotes (const juce::ValueTree& tree) { noteMap.loadTree (tree); }
     juce::File defaultNotesFile();
     bool saveDefaultNotes();
 
-    /** What a note plays: Keys range first, then the note map; empty for no pad. */
-    std::optional<NoteMap::Entry> resolveNote (int note) const noexcept;
+    /** What a note plays: Keys range first, then the note map; empty for no pad (any thread). */
+    std::optional<NoteMap::Entry> resolveNote (int note) const noexcept { return noteMap.resolve (note); }
 
-    /** The raw packed entry of a note (0 for notes outside 0..127). */
-    juce::uint32 noteEntry (int note) const noexcept;
+    /** The raw packed entry of a note (0 for notes outside 0..127; any thread). */
+    juce::uint32 noteEntry (int note) const noexcept { return noteMap.entry (note); }
 
-    //==============================================================================
-    std::atomic<int> learnTarget { -1 };
-    std::atomic<int> notesVersion { 0 };
-    std::atomic<int> keysPad { -1 };
-    std::atomic<int> keysLow { 60 };
-    std::atomic<int> keysHigh { 84 };
-    std::atomic<int> keysRoot { 60 };
+    /** The learn target, the map's change counter and the Keys settings, for polling (any thread). */
+    int getLearnTarget() const noexcept { return noteMap.getLearnTarget(); }
+    int getNotesVersion() const noexcept { return noteMap.getNotesVersion(); }
+    int getKeysPad() const noexcept { return noteMap.getKeysPad(); }
+    int getKeysLow() const noexcept { return noteMap.getKeysLow(); }
+    int getKeysHigh() const noexcept { return noteMap.getKeysHigh(); }
+    int getKeysRoot() const noexcept { return noteMap.getKeysRoot(); }
+
+    NoteMap& getNoteMap() noexcept { return noteMap; }
+    const NoteMap& getNoteMap() const noexcept { return noteMap; }
 
 private:
     const KitDefinition& definition;
@@ -108,7 +112,9 @@ private:
     std::atomic<juce::uint32> pendingReleases { 0 };
     std::array<bool, maxPads> muted {};
     std::array<bool, maxPads> wasMuted {};
-    std::array<std::atomic<juce::uint32>, 128> noteMap {};
+    NoteMap noteMap;
+    ParameterSnapshot parameterSnapshot;
+    KitParams liveParameters; // audio thread only
 
     // Raw parameter values, looked up once so the audio thread never searches by ID.
     std::array<std::atomic<float>*, maxPads> muteValues {};
@@ -118,12 +124,24 @@ private:
 
     int numPads() const noexcept { return (int) definition.pads.size(); }
     float currentOutputGain() const noexcept;
-    void learnNote (int note) noexcept;
+    /** Where the block's rendering has got to: sounds render up to each event's position. */
+    struct BlockRender
+    {
+        KitOutputs outputs;
+        int rendered = 0;
+        bool canRender = false;
+    };
+
+    void refreshEngine() noexcept;
+    void handleMutes (int pads) noexcept;
+    void handlePendingPads (int pads) noexcept;
+    void handleMidiEvent (const juce::MidiMessageMetadata& event, BlockRender& block, int numSamples,
+                          int pads) noexcept;
+    void renderUpTo (BlockRender& block, int position) noexcept;
     /** Points every pair at its bus and returns a mask of the channels written to. */
     juce::uint64 fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& buffer) const noexcept;
     int ownOutputChannel (int busIndex, bool switchedOn, int numChannels) const noexcept;
     void applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels) noexcept;
-    void bumpNotesVersion() noexcept { notesVersion.fetch_add (1); }
 
     static BusesProperties makeBuses (const KitDefinition& kit);
 

@@ -1,6 +1,6 @@
-#include "PluginState.h"
+#include "processor/PluginState.h"
 
-#include "KitProcessor.h"
+#include "processor/KitProcessor.h"
 #include "presets/ParameterTree.h"
 #include "presets/XmlReading.h"
 
@@ -25,7 +25,7 @@ void writePluginState (KitProcessor& processor, juce::MemoryBlock& destData)
     // may go out, or the next restore would pick up the stale one first.
     removeNotesChildren (tree);
     tree.setProperty (presetNameProperty, processor.presetManager.currentName, nullptr);
-    tree.appendChild (processor.makeNotesTree(), nullptr);
+    tree.appendChild (processor.getNoteMap().toTree(), nullptr);
 
     if (auto xml = tree.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
@@ -53,7 +53,7 @@ void readPluginState (KitProcessor& processor, const void* data, int sizeInBytes
 
     if (notes.isValid())
     {
-        processor.loadNotes (notes);
+        processor.getNoteMap().loadTree (notes);
         removeNotesChildren (tree);
     }
 

@@ -19,7 +19,7 @@ namespace
     Recording playAllSounds (const std::vector<int>& callSizes, juce::int64 seed = 24301)
     {
         DrumEngine engine (seed);
-        engine.updateParameters (busyTree().state());
+        engine.setParameters (busyTree().snapshot());
 
         for (int sound = 0; sound < 5; ++sound)
             engine.trigger (sound, 0, true, 0.8f, 0.0f);
@@ -36,7 +36,7 @@ namespace
     Recording playSnares (const std::vector<int>& callSizes)
     {
         DrumEngine engine (24301);
-        engine.updateParameters (busyTree().state());
+        engine.setParameters (busyTree().snapshot());
 
         engine.trigger (1, 0, true, 1.0f, 0.0f);
         auto recording = render (engine, samplesFor (0.4), callSizes);
@@ -98,7 +98,7 @@ TEST (Determinism, PrepareResetsVoicesAndReverbButKeepsTheRandomState)
 {
     ParameterTree tree;
     DrumEngine engine (3);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
 
     engine.trigger (1, 0, false, 1.0f, 0.0f);
     const auto first = render (engine, 2000);

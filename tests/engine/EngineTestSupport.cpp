@@ -1,37 +1,61 @@
 #include "EngineTestSupport.h"
-#include "support/BareProcessor.h"
 
 #include <cmath>
 #include <numeric>
 
 namespace engine_test
 {
-    struct ParameterTree::Holder
+    namespace
     {
-        thrumwell_test::BareProcessor processor;
-        juce::AudioProcessorValueTreeState state { processor, nullptr, "Thrumwell", createParameterLayout() };
-    };
+        int indexOf (const juce::String& id)
+        {
+            for (int i = 0; i < numParameters; ++i)
+                if (id == parameterTable[i].id)
+                    return i;
+
+            return -1;
+        }
+
+        // What the parameter object stores when a host sets it to this plain value.
+        float legalised (const ParameterSpec& spec, float plainValue)
+        {
+            if (spec.recipe == ParameterRecipe::toggle)
+                return plainValue >= 0.5f ? 1.0f : 0.0f;
+
+            // RangedAudioParameter's own round trip: snapped to the interval both ways.
+            const auto range = spec.normalisableRange();
+            const auto normalised = range.convertTo0to1 (range.snapToLegalValue (plainValue));
+            return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+        }
+    } // namespace
 
     ParameterTree::ParameterTree()
-        : holder (std::make_unique<Holder>())
-    {}
-    ParameterTree::~ParameterTree() = default;
-
-    juce::AudioProcessorValueTreeState& ParameterTree::state() { return holder->state; }
+    {
+        for (int i = 0; i < numParameters; ++i)
+            rawValues[(size_t) i] = parameterTable[i].defaultValue;
+    }
 
     void ParameterTree::set (const juce::String& id, float plainValue)
     {
-        auto* parameter = holder->state.getParameter (id);
-        jassert (parameter != nullptr);
+        const auto index = indexOf (id);
+        jassert (index >= 0);
 
-        if (parameter != nullptr)
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        if (index >= 0)
+            rawValues[(size_t) index] = legalised (parameterTable[index], plainValue);
     }
 
     float ParameterTree::get (const juce::String& id) const
     {
-        auto* raw = holder->state.getRawParameterValue (id);
-        return raw != nullptr ? raw->load() : 0.0f;
+        const auto index = indexOf (id);
+        return index >= 0 ? rawValues[(size_t) index] : 0.0f;
+    }
+
+    KitParams ParameterTree::snapshot() const
+    {
+        KitParams params;
+        for (int i = 0; i < numParameters; ++i)
+            parameterTable[i].field.apply (params, rawValues[(size_t) i]);
+        return params;
     }
 
     //==============================================================================

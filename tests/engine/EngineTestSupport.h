@@ -1,31 +1,30 @@
 #pragma once
 
 #include "engine/DrumEngine.h"
-#include "kit/ParameterLayout.h"
+#include "kit/ParameterTable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
 #include <vector>
 
 namespace engine_test
 {
     constexpr double sampleRate = 48000.0;
 
-    /** The plug-in's real parameter tree on a bare processor, for driving engines in tests. */
+    /** The plug-in's parameters as raw values, set the way a host would set them (through the
+        parameter's normalised range), and the KitParams snapshot an engine gets from them. */
     class ParameterTree
     {
     public:
         ParameterTree();
-        ~ParameterTree();
 
         /** Sets a parameter by ID to a plain (denormalised) value, as a host or the editor would. */
         void set (const juce::String& id, float plainValue);
         float get (const juce::String& id) const;
 
-        juce::AudioProcessorValueTreeState& state();
+        KitParams snapshot() const;
 
     private:
-        struct Holder;
-        std::unique_ptr<Holder> holder;
+        std::array<float, (size_t) numParameters> rawValues {};
     };
 
     /** A stereo recording of everything an engine wrote: all sounds into one pair, the reverb

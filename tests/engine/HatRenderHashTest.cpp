@@ -281,7 +281,7 @@ TEST (HatRenderHash, EngineWithOverlappingHatsMatchesTheRecording)
     tree.set ("hatChoke", 0.0f);
 
     DrumEngine engine (24301);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
 
     engine.trigger (4, 0, true, 1.0f, 0.0f);
     engine.trigger (3, 0, true, 0.8f, 0.0f);
@@ -291,7 +291,7 @@ TEST (HatRenderHash, EngineWithOverlappingHatsMatchesTheRecording)
     engine_test::renderInto (engine, recording, 5000, { 97 });
 
     tree.set ("hatChoke", 1.0f);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
     engine.trigger (3, 0, true, 1.0f, 0.0f);
     engine_test::renderInto (engine, recording, 20000, { 256, 1, 64 });
 

@@ -22,7 +22,7 @@ namespace
     std::vector<float> renderKick (ParameterTree& tree, int numSamples, float semitones = 0.0f)
     {
         DrumEngine engine (7);
-        engine.updateParameters (tree.state());
+        engine.setParameters (tree.snapshot());
         engine.trigger (0, 0, false, 1.0f, semitones);
         return render (engine, numSamples).left;
     }
@@ -110,7 +110,7 @@ TEST (KickEnvelope, ZeroAttackAndHoldStartAtFullLevelAndTheVoiceEnds)
     tree.set ("kickDecay", 100.0f);
 
     DrumEngine engine (7);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
     engine.trigger (0, 0, false, 1.0f, 0.0f);
     const auto out = render (engine, samplesFor (0.2)).left;
 
@@ -144,7 +144,7 @@ TEST (KickSub, WithoutSubTheVoiceEndsWithTheBodyWhateverTheSubLength)
     tree.set ("kickSubLength", 3000.0f);
 
     DrumEngine engine (7);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
     engine.trigger (0, 0, false, 1.0f, 0.0f);
     render (engine, samplesFor (0.1));
     EXPECT_FALSE (engine.isSounding());

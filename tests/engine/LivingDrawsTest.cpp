@@ -19,7 +19,7 @@ namespace
             tree.set (id, value);
 
         DrumEngine engine (31);
-        engine.updateParameters (tree.state());
+        engine.setParameters (tree.snapshot());
         engine.trigger (sound, 0, true, 1.0f, 0.0f);
         render (engine, samplesFor (0.05));
         engine.stopSound (sound);
@@ -66,7 +66,7 @@ TEST (Living, AHitWithoutLivingSoundsTheSameAtAnyAmount)
         ParameterTree tree;
         tree.set ("snareLiving", amount);
         DrumEngine engine (31);
-        engine.updateParameters (tree.state());
+        engine.setParameters (tree.snapshot());
         engine.trigger (1, 0, false, 1.0f, 0.0f);
         return render (engine, samplesFor (0.2)).left;
     };

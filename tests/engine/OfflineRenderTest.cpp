@@ -22,7 +22,8 @@ namespace
 
         void prepare (double rate) override { preparedRate = rate; }
         void reset() override {}
-        void updateParameters (const juce::AudioProcessorValueTreeState&) override {}
+        void setParameters (const KitParams&) noexcept override {}
+        void setReverbEnabled (bool) noexcept override {}
 
         void trigger (int sound, int variant, bool living, float velocity, float semitones) override
         {
@@ -172,7 +173,7 @@ TEST_P (OfflineSound, TheSameParametersAlwaysGiveTheSameBuffer)
     const auto renderOnce = [&tree] (bool withReverb)
     {
         DrumEngine engine (24301);
-        engine.updateParameters (tree.state());
+        engine.setParameters (tree.snapshot());
         engine.setReverbEnabled (withReverb);
         return renderHit (engine, GetParam(), offlineRate, 0.0f, 10.0);
     };
@@ -204,7 +205,7 @@ TEST (OfflineRender, ADefaultKickIsAKick)
 {
     ParameterTree tree;
     DrumEngine engine (24301);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
     const auto hit = renderHit (engine, 0, offlineRate, 0.0f, 10.0);
 
     const auto seconds = hit.getNumSamples() / offlineRate;

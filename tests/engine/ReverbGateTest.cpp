@@ -22,8 +22,8 @@ namespace
             }
 
             gatedTree.set ("reverbGate", 200.0f);
-            gated.updateParameters (gatedTree.state());
-            open.updateParameters (openTree.state());
+            gated.setParameters (gatedTree.snapshot());
+            open.setParameters (openTree.snapshot());
         }
 
         void hit (int sound)
@@ -103,11 +103,11 @@ TEST_F (GateTest, TheHoldCountsDownWhileTheGateIsOff)
 {
     hit (snare);
     gatedTree.set ("reverbGate", 0.0f);
-    gated.updateParameters (gatedTree.state());
+    gated.setParameters (gatedTree.snapshot());
     play (0.1);
 
     gatedTree.set ("reverbGate", 200.0f);
-    gated.updateParameters (gatedTree.state());
+    gated.setParameters (gatedTree.snapshot());
     play (0.2);
 
     EXPECT_DOUBLE_EQ (gainAt (0.19), 1.0);
@@ -120,7 +120,7 @@ TEST (ReverbGate, OffLetsTheTailRingOutNaturally)
     tree.set ("snareSpace", 50.0f);
     tree.set ("reverbGate", 0.0f);
     DrumEngine engine (4);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
     engine.trigger (snare, 0, true, 1.0f, 0.0f);
 
     const auto out = render (engine, samplesFor (1.5));
@@ -138,7 +138,7 @@ TEST (ReverbGate, ZeroReturnIsSilentAndLetsTheEngineFallQuietWithItsVoices)
         tree.set ("snareBody", 40.0f);
         tree.set ("reverbReturn", returnPercent);
         DrumEngine engine (4);
-        engine.updateParameters (tree.state());
+        engine.setParameters (tree.snapshot());
         engine.trigger (snare, 0, true, 1.0f, 0.0f);
 
         Recording out;
@@ -201,7 +201,7 @@ TEST (ReverbGate, AFreshEnginesReturnCarriesNoDrySignal)
     {
         tree.set ("reverbSize", size);
         DrumEngine engine (24301);
-        engine.updateParameters (tree.state());
+        engine.setParameters (tree.snapshot());
         engine.prepare (44100.0);
         engine.trigger (snare, 0, false, 1.0f, 0.0f);
 
@@ -218,7 +218,7 @@ TEST (ReverbGate, TheSwitchSilencesTheReturn)
     tree.set ("snareSpace", 100.0f);
     DrumEngine engine (4);
     engine.setReverbEnabled (false);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
     engine.trigger (snare, 0, false, 1.0f, 0.0f);
 
     const auto out = render (engine, samplesFor (1.0));

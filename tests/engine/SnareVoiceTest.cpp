@@ -9,7 +9,7 @@ namespace
     Recording renderSnare (ParameterTree& tree, int numSamples, float semitones = 0.0f)
     {
         DrumEngine engine (11);
-        engine.updateParameters (tree.state());
+        engine.setParameters (tree.snapshot());
         engine.trigger (1, 0, false, 1.0f, semitones);
         return render (engine, numSamples);
     }
@@ -85,7 +85,7 @@ TEST (SnareDecay, TheVoiceEndsOnceWiresAndBodyHaveDied)
     tree.set ("snareSpace", 0.0f);
 
     DrumEngine engine (11);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
     engine.trigger (1, 0, false, 1.0f, 0.0f);
 
     render (engine, samplesFor (0.1));
@@ -107,7 +107,7 @@ TEST_P (SnareType, EveryTypeSoundsAndEnds)
     tree.set ("snareSpace", 0.0f);
 
     DrumEngine engine (11);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
     engine.trigger (1, 0, false, 1.0f, 0.0f);
     const auto out = render (engine, samplesFor (1.0));
 

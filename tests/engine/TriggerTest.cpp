@@ -19,7 +19,7 @@ namespace
             apply();
         }
 
-        void apply() { engine.updateParameters (tree.state()); }
+        void apply() { engine.setParameters (tree.snapshot()); }
 
         int activeVoices() const
         {
@@ -37,7 +37,7 @@ namespace
 TEST_F (TriggerTest, InvalidSoundsChangeNothingNotEvenTheRandomState)
 {
     DrumEngine reference (99);
-    reference.updateParameters (tree.state());
+    reference.setParameters (tree.snapshot());
 
     for (auto sound : { 5, -1, 16, 1000 })
         engine.trigger (sound, 0, true, 1.0f, 0.0f);
@@ -108,8 +108,8 @@ TEST_F (TriggerTest, ASecondKickCutsTheFirstWithinAbout4Ms)
     // Engines with the same history: both kicks, the second alone and the first alone. What
     // remains of the first kick is both minus the second; its gain is that over the first alone.
     DrumEngine secondOnly (99), firstOnly (99);
-    secondOnly.updateParameters (tree.state());
-    firstOnly.updateParameters (tree.state());
+    secondOnly.setParameters (tree.snapshot());
+    firstOnly.setParameters (tree.snapshot());
 
     engine.trigger (kick, 0, true, 1.0f, 0.0f);
     firstOnly.trigger (kick, 0, true, 1.0f, 0.0f);
@@ -170,7 +170,7 @@ TEST_F (TriggerTest, StopSoundFadesThatSoundOutWithin10Ms)
 TEST_F (TriggerTest, StopSoundWithoutActiveVoicesOrOutOfRangeHasNoEffect)
 {
     DrumEngine reference (99);
-    reference.updateParameters (tree.state());
+    reference.setParameters (tree.snapshot());
 
     engine.trigger (kick, 0, true, 1.0f, 0.0f);
     reference.trigger (kick, 0, true, 1.0f, 0.0f);
@@ -222,7 +222,7 @@ TEST_P (VelocityRule, ScalesTheHitLevel)
         tree.set ("velocity", c.depth);
         tree.set ("kickClickType", 1.0f);
         DrumEngine engine (5);
-        engine.updateParameters (tree.state());
+        engine.setParameters (tree.snapshot());
         engine.trigger (kick, 0, false, velocity, 0.0f);
         return peak (render (engine, samplesFor (0.1)).left);
     };
@@ -276,7 +276,7 @@ TEST_P (HatChoke, AnyHatCutsEveryRingingHatOnlyWithChokeOn)
     tree.set ("hatOpenDecay", 2000.0f);
     tree.set ("hatClosedDecay", 400.0f);
     DrumEngine engine (8);
-    engine.updateParameters (tree.state());
+    engine.setParameters (tree.snapshot());
 
     engine.trigger (c.first, 0, true, 1.0f, 0.0f);
     render (engine, samplesFor (0.05));

@@ -112,30 +112,30 @@ namespace
         EXPECT_EQ (processor.notesForSound (3), juce::Array<int> ({ 42, 44 }));
         EXPECT_EQ (processor.notesForSound (4), juce::Array<int> ({ 46 }));
         EXPECT_EQ (processor.noteEntry (36), 0x00800001u);
-        EXPECT_EQ (processor.keysPad.load(), -1);
-        EXPECT_EQ (processor.keysLow.load(), 60);
-        EXPECT_EQ (processor.keysHigh.load(), 84);
-        EXPECT_EQ (processor.keysRoot.load(), 60);
-        EXPECT_EQ (processor.learnTarget.load(), -1);
-        EXPECT_GE (processor.notesVersion.load(), 1);
+        EXPECT_EQ (processor.getKeysPad(), -1);
+        EXPECT_EQ (processor.getKeysLow(), 60);
+        EXPECT_EQ (processor.getKeysHigh(), 84);
+        EXPECT_EQ (processor.getKeysRoot(), 60);
+        EXPECT_EQ (processor.getLearnTarget(), -1);
+        EXPECT_GE (processor.getNotesVersion(), 1);
     }
 
     TEST_F (NoteMapTest, ClearAndResetBumpTheVersionAndResetLeavesLearning)
     {
         processor.setLearnTarget (3);
         processor.setKeysPad (2);
-        auto version = processor.notesVersion.load();
+        auto version = processor.getNotesVersion();
 
         processor.clearNotes (1);
         EXPECT_TRUE (processor.notesForSound (1).isEmpty());
         EXPECT_EQ (processor.notesForSound (0).size(), 2);
-        EXPECT_EQ (processor.notesVersion.load(), version + 1);
+        EXPECT_EQ (processor.getNotesVersion(), version + 1);
 
         processor.resetNotesToDefaults();
         EXPECT_EQ (processor.notesForSound (1), juce::Array<int> ({ 37, 38, 40 }));
-        EXPECT_EQ (processor.keysPad.load(), -1);
-        EXPECT_EQ (processor.learnTarget.load(), 3);
-        EXPECT_EQ (processor.notesVersion.load(), version + 2);
+        EXPECT_EQ (processor.getKeysPad(), -1);
+        EXPECT_EQ (processor.getLearnTarget(), 3);
+        EXPECT_EQ (processor.getNotesVersion(), version + 2);
     }
 
     //==============================================================================
@@ -154,17 +154,17 @@ namespace
     TEST_P (NotesLoading, ClampsAndSkipsAsDocumented)
     {
         const auto& c = GetParam();
-        const auto version = processor.notesVersion.load();
+        const auto version = processor.getNotesVersion();
 
         loadXml (c.xml);
 
         EXPECT_EQ (processor.noteEntry (c.note), c.entry);
         EXPECT_EQ (processor.noteEntry (36), 0u) << "loading replaces the whole map";
-        EXPECT_EQ (processor.keysPad.load(), c.keysPad);
-        EXPECT_EQ (processor.keysLow.load(), c.keysLow);
-        EXPECT_EQ (processor.keysHigh.load(), c.keysHigh);
-        EXPECT_EQ (processor.keysRoot.load(), c.keysRoot);
-        EXPECT_EQ (processor.notesVersion.load(), version + 1);
+        EXPECT_EQ (processor.getKeysPad(), c.keysPad);
+        EXPECT_EQ (processor.getKeysLow(), c.keysLow);
+        EXPECT_EQ (processor.getKeysHigh(), c.keysHigh);
+        EXPECT_EQ (processor.getKeysRoot(), c.keysRoot);
+        EXPECT_EQ (processor.getNotesVersion(), version + 1);
     }
 
     INSTANTIATE_TEST_SUITE_P (
@@ -197,16 +197,37 @@ namespace
         processor.setKeysPad (2);
         processor.setKeysRoot (70);
         const auto before = entries();
-        const auto version = processor.notesVersion.load();
+        const auto version = processor.getNotesVersion();
 
         loadXml ("<NOTESX keysPad='0'><NOTE note='1' pad='1'/></NOTESX>");
         processor.loadNotes (juce::ValueTree ("DefaultNotes"));
         processor.loadNotes ({});
 
         EXPECT_EQ (entries(), before);
-        EXPECT_EQ (processor.keysPad.load(), 2);
-        EXPECT_EQ (processor.keysRoot.load(), 70);
-        EXPECT_EQ (processor.notesVersion.load(), version);
+        EXPECT_EQ (processor.getKeysPad(), 2);
+        EXPECT_EQ (processor.getKeysRoot(), 70);
+        EXPECT_EQ (processor.getNotesVersion(), version);
+    }
+
+    TEST_F (NoteMapTest, SettersClampAsLoadingDoes)
+    {
+        // The editor's boxes only offer legal values, but a host script or a future caller may not.
+        processor.setKeysPad (9);
+        processor.setKeysLow (200);
+        processor.setKeysHigh (-5);
+        processor.setKeysRoot (128);
+        EXPECT_EQ (processor.getKeysPad(), 4);
+        EXPECT_EQ (processor.getKeysLow(), 127);
+        EXPECT_EQ (processor.getKeysHigh(), 0);
+        EXPECT_EQ (processor.getKeysRoot(), 127);
+
+        processor.setKeysPad (-7);
+        EXPECT_EQ (processor.getKeysPad(), -1);
+
+        processor.setLearnTarget (5);
+        EXPECT_EQ (processor.getLearnTarget(), -1);
+        processor.setLearnTarget (2);
+        EXPECT_EQ (processor.getLearnTarget(), 2);
     }
 
     TEST_F (NoteMapTest, NotesTreeRoundTripsThroughAnotherInstance)
@@ -228,10 +249,10 @@ namespace
         EXPECT_EQ (other.noteEntry (0), NoteMap::pack (4, 255, -128));
         EXPECT_EQ (other.noteEntry (64), NoteMap::pack (1, 3, 127));
         EXPECT_EQ (other.noteEntry (127), NoteMap::pack (0, 0, 0));
-        EXPECT_EQ (other.keysPad.load(), 2);
-        EXPECT_EQ (other.keysLow.load(), 90);
-        EXPECT_EQ (other.keysHigh.load(), 70);
-        EXPECT_EQ (other.keysRoot.load(), 80);
+        EXPECT_EQ (other.getKeysPad(), 2);
+        EXPECT_EQ (other.getKeysLow(), 90);
+        EXPECT_EQ (other.getKeysHigh(), 70);
+        EXPECT_EQ (other.getKeysRoot(), 80);
     }
 
     TEST_F (NoteMapTest, DefaultTreeIsNineNotesWithKeysOff)
@@ -313,15 +334,15 @@ namespace
     TEST_F (NoteMapTest, LearningMovesTheNoteToThePadAndPlaysItAtOnce)
     {
         processor.setLearnTarget (2);
-        const auto version = processor.notesVersion.load();
+        const auto version = processor.getNotesVersion();
 
         play ({ on (36), off (36), on (100) });
 
         EXPECT_EQ (processor.noteEntry (36), NoteMap::pack (2, 0, 0));
         EXPECT_EQ (processor.notesForSound (0), juce::Array<int> ({ 35 }));
         EXPECT_EQ (processor.notesForSound (2), juce::Array<int> ({ 36, 39, 100 }));
-        EXPECT_EQ (processor.notesVersion.load(), version + 2) << "note-offs learn nothing";
-        EXPECT_EQ (processor.learnTarget.load(), 2);
+        EXPECT_EQ (processor.getNotesVersion(), version + 2) << "note-offs learn nothing";
+        EXPECT_EQ (processor.getLearnTarget(), 2);
 
         const auto triggers = engine->eventsOf (Call::trigger);
         ASSERT_EQ (triggers.size(), 2u);
@@ -348,12 +369,12 @@ namespace
     {
         processor.setLearnTarget (7);
         const auto before = entries();
-        const auto version = processor.notesVersion.load();
+        const auto version = processor.getNotesVersion();
 
         play ({ on (36), on (90) });
 
         EXPECT_EQ (entries(), before);
-        EXPECT_EQ (processor.notesVersion.load(), version);
+        EXPECT_EQ (processor.getNotesVersion(), version);
     }
 
     //==============================================================================
@@ -377,10 +398,10 @@ namespace
         EXPECT_EQ (fresh.noteEntry (20), NoteMap::pack (0, 9, -7));
         EXPECT_EQ (fresh.noteEntry (38), NoteMap::pack (1, 0, 0));
         EXPECT_EQ (fresh.noteEntry (36), 0u);
-        EXPECT_EQ (fresh.keysPad.load(), 3);
-        EXPECT_EQ (fresh.keysLow.load(), 48);
-        EXPECT_EQ (fresh.keysHigh.load(), 72);
-        EXPECT_EQ (fresh.keysRoot.load(), 55);
+        EXPECT_EQ (fresh.getKeysPad(), 3);
+        EXPECT_EQ (fresh.getKeysLow(), 48);
+        EXPECT_EQ (fresh.getKeysHigh(), 72);
+        EXPECT_EQ (fresh.getKeysRoot(), 55);
 
         for (int note = 0; note < 128; ++note)
             EXPECT_EQ (fresh.noteEntry (note), processor.noteEntry (note)) << note;
@@ -406,7 +427,7 @@ namespace
         KitProcessor fresh;
         EXPECT_EQ (fresh.notesForSound (0), juce::Array<int> ({ 35, 36 }));
         EXPECT_EQ (fresh.notesForSound (4), juce::Array<int> ({ 46 }));
-        EXPECT_EQ (fresh.keysPad.load(), -1);
+        EXPECT_EQ (fresh.getKeysPad(), -1);
     }
 
     INSTANTIATE_TEST_SUITE_P (

@@ -24,10 +24,10 @@ namespace
             for (int note = 0; note < 128; ++note)
                 notes[(size_t) note] = p.noteEntry (note);
 
-            keysPad = p.keysPad.load();
-            keysLow = p.keysLow.load();
-            keysHigh = p.keysHigh.load();
-            keysRoot = p.keysRoot.load();
+            keysPad = p.getKeysPad();
+            keysLow = p.getKeysLow();
+            keysHigh = p.getKeysHigh();
+            keysRoot = p.getKeysRoot();
             presetName = p.presetManager.currentName;
         }
 
@@ -128,7 +128,7 @@ namespace
         for (const auto& [id, value] : saved.parameters)
             differing += changed.parameters.at (id) != value ? 1 : 0;
         ASSERT_EQ (differing, (int) saved.parameters.size()) << "the test must move every parameter";
-        const auto version = processor.notesVersion.load();
+        const auto version = processor.getNotesVersion();
 
         load (processor, block);
 
@@ -141,7 +141,7 @@ namespace
         EXPECT_EQ (restored.keysRoot, 87);
         EXPECT_EQ (restored.presetName, "Folder/Saved 3");
         EXPECT_TRUE (restored == saved);
-        EXPECT_GT (processor.notesVersion.load(), version);
+        EXPECT_GT (processor.getNotesVersion(), version);
     }
 
     TEST_F (PluginState, MovesIntoAFreshInstance)
@@ -193,12 +193,12 @@ namespace
     {
         changeEverything (processor, 2);
         const Snapshot before (processor);
-        const auto version = processor.notesVersion.load();
+        const auto version = processor.getNotesVersion();
 
         load (processor, GetParam().block);
 
         EXPECT_TRUE (Snapshot (processor) == before);
-        EXPECT_EQ (processor.notesVersion.load(), version);
+        EXPECT_EQ (processor.getNotesVersion(), version);
     }
 
     INSTANTIATE_TEST_SUITE_P (
@@ -218,15 +218,15 @@ namespace
     {
         changeEverything (processor, 4);
         const Snapshot before (processor);
-        const auto version = processor.notesVersion.load();
+        const auto version = processor.getNotesVersion();
 
         load (processor, wrapped ("<Thrumwell presetName='Old Project'><PARAM id='kickTune' value='99'/></Thrumwell>"));
 
         EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("kickTune")->load(), 99.0f);
         EXPECT_EQ (processor.presetManager.currentName, "Old Project");
         EXPECT_EQ (Snapshot (processor).notes, before.notes);
-        EXPECT_EQ (processor.keysPad.load(), before.keysPad);
-        EXPECT_EQ (processor.notesVersion.load(), version);
+        EXPECT_EQ (processor.getKeysPad(), before.keysPad);
+        EXPECT_EQ (processor.getNotesVersion(), version);
     }
 
     TEST_F (PluginState, StateWithoutPresetNameIsInit)
@@ -241,14 +241,14 @@ namespace
 
     TEST_F (PluginState, NotesChildMakesItsNotesPlayAndIsNotKeptOnTheTree)
     {
-        const auto version = processor.notesVersion.load();
+        const auto version = processor.getNotesVersion();
 
         load (processor, wrapped ("<Thrumwell presetName='P'><NOTES><NOTE note='50' pad='4'/></NOTES></Thrumwell>"));
 
         ASSERT_TRUE (processor.resolveNote (50).has_value());
         EXPECT_EQ (processor.resolveNote (50)->pad, 4);
         EXPECT_FALSE (processor.resolveNote (36).has_value());
-        EXPECT_EQ (processor.notesVersion.load(), version + 1);
+        EXPECT_EQ (processor.getNotesVersion(), version + 1);
         EXPECT_FALSE (processor.state.state.getChildWithName ("NOTES").isValid());
         EXPECT_EQ (processor.state.state.getProperty ("presetName").toString(), "P");
     }
@@ -276,8 +276,8 @@ namespace
         EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("kickDecay")->load(), 380.0f);
         EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("snareType")->load(), 0.0f);
         EXPECT_FLOAT_EQ (processor.state.getRawParameterValue ("hatChoke")->load(), 1.0f);
-        EXPECT_GE (processor.keysPad.load(), -1);
-        EXPECT_LE (processor.keysPad.load(), 4);
+        EXPECT_GE (processor.getKeysPad(), -1);
+        EXPECT_LE (processor.getKeysPad(), 4);
         EXPECT_FALSE (processor.state.state.getChildWithName ("NOTES").isValid());
     }
 

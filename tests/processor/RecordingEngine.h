@@ -2,6 +2,8 @@
 
 #include "engine/KitEngine.h"
 
+#include <juce_core/juce_core.h>
+
 #include <vector>
 
 /** A test engine that logs every call with the number of samples rendered before it, and
@@ -35,7 +37,8 @@ public:
 
     void prepare (double sampleRate) override { log ({ Call::prepare, -1, 0, false, 0, 0, sampleRate }); }
     void reset() override {}
-    void updateParameters (const juce::AudioProcessorValueTreeState&) override { log ({ Call::update }); }
+    void setParameters (const KitParams&) noexcept override { log ({ Call::update }); }
+    void setReverbEnabled (bool) noexcept override {}
 
     void trigger (int sound, int variant, bool living, float velocity, float semitones) override
     {

@@ -64,11 +64,11 @@ namespace render
         const auto& kit = processor.kit();
         const auto numPads = (int) kit.pads.size();
 
-        const auto keysPad = processor.keysPad.load();
+        const auto keysPad = processor.getKeysPad();
         const auto keysOn = keysPad >= 0 && keysPad < numPads;
-        const auto keysLow = juce::jmin (processor.keysLow.load(), processor.keysHigh.load());
-        const auto keysHigh = juce::jmax (processor.keysLow.load(), processor.keysHigh.load());
-        const auto keysRoot = processor.keysRoot.load();
+        const auto keysLow = juce::jmin (processor.getKeysLow(), processor.getKeysHigh());
+        const auto keysHigh = juce::jmax (processor.getKeysLow(), processor.getKeysHigh());
+        const auto keysRoot = processor.getKeysRoot();
 
         const auto closedHat = padNamed (kit, "Closed Hat");
         const auto openHat = padNamed (kit, "Open Hat");
