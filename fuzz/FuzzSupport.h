@@ -59,7 +59,7 @@ namespace fuzz
     }
 
     /** Every map entry names a real pad (or nothing), the Keys settings and learn target are
-        in range, and all 89 parameters hold finite values inside their ranges. */
+        in range, and all parameters hold finite values inside their ranges. */
     inline void checkConsistent (KitProcessor& processor)
     {
         const int pads = (int) processor.kit().pads.size();
@@ -80,13 +80,13 @@ namespace fuzz
         const int keysPad = processor.getKeysPad();
         require (keysPad >= -1 && keysPad < pads, "keysPad " + juce::String (keysPad));
 
-        for (auto* value : { &processor.getKeysLow(), &processor.getKeysHigh(), &processor.getKeysRoot() })
-            require (value->load() >= 0 && value->load() <= 127, "Keys note " + juce::String (value->load()));
+        for (const auto value : { processor.getKeysLow(), processor.getKeysHigh(), processor.getKeysRoot() })
+            require (value >= 0 && value <= 127, "Keys note " + juce::String (value));
 
         require (processor.getLearnTarget() == -1, "learnTarget changed");
 
         const auto& parameters = processor.getParameters();
-        require (parameters.size() == 89, "parameter count " + juce::String (parameters.size()));
+        require (parameters.size() == numParameters, "parameter count " + juce::String (parameters.size()));
 
         for (auto* parameter : parameters)
         {
