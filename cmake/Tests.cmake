@@ -1,5 +1,6 @@
 find_package (GTest REQUIRED)
 include (GoogleTest)
+include (cmake/TestSupport.cmake)
 
 # One test program per subsystem folder under tests/ (kit, processor, engine, presets, ...).
 # A test file whose name ends in "Main.cpp" in a folder means the folder brings its own main().
@@ -9,11 +10,10 @@ function (thrumwell_add_test_folder folder)
         return()
     endif()
     set (target thrumwell_${folder}_tests)
-    add_executable (${target} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
-        "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
+    add_executable (${target} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
     thrumwell_link_core (${target})
     target_include_directories (${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-    target_link_libraries (${target} PRIVATE GTest::gtest GTest::gmock)
+    target_link_libraries (${target} PRIVATE thrumwell_test_support GTest::gtest GTest::gmock)
     gtest_discover_tests (${target} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()

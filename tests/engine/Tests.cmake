@@ -4,11 +4,10 @@ file (GLOB THRUMWELL_REALTIME_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR
 
 if (THRUMWELL_REALTIME_TEST_SOURCES)
     add_executable (thrumwell_realtime_tests ${THRUMWELL_REALTIME_TEST_SOURCES}
-        "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
-        "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
+        "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
     thrumwell_link_core (thrumwell_realtime_tests)
     target_include_directories (thrumwell_realtime_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-    target_link_libraries (thrumwell_realtime_tests PRIVATE GTest::gtest)
+    target_link_libraries (thrumwell_realtime_tests PRIVATE thrumwell_test_support GTest::gtest)
     gtest_discover_tests (thrumwell_realtime_tests DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endif()

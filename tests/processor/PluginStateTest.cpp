@@ -1,3 +1,4 @@
+#include "support/StateSnapshot.h"
 #include "processor/KitProcessor.h"
 #include "support/TestEnvironment.h"
 
@@ -7,37 +8,7 @@
 
 namespace
 {
-    /** Everything the state carries, captured for comparison. */
-    struct Snapshot
-    {
-        std::map<juce::String, float> parameters;
-        std::array<juce::uint32, 128> notes {};
-        int keysPad = 0, keysLow = 0, keysHigh = 0, keysRoot = 0;
-        juce::String presetName;
-
-        explicit Snapshot (KitProcessor& p)
-        {
-            for (auto* parameter : p.getParameters())
-                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                    parameters[ranged->paramID] = p.state.getRawParameterValue (ranged->paramID)->load();
-
-            for (int note = 0; note < 128; ++note)
-                notes[(size_t) note] = p.noteEntry (note);
-
-            keysPad = p.getKeysPad();
-            keysLow = p.getKeysLow();
-            keysHigh = p.getKeysHigh();
-            keysRoot = p.getKeysRoot();
-            presetName = p.presetManager.currentName;
-        }
-
-        bool operator== (const Snapshot& other) const
-        {
-            return parameters == other.parameters && notes == other.notes && keysPad == other.keysPad
-                   && keysLow == other.keysLow && keysHigh == other.keysHigh && keysRoot == other.keysRoot
-                   && presetName == other.presetName;
-        }
-    };
+    using Snapshot = thrumwell_test::StateSnapshot;
 
     juce::MemoryBlock bytes (std::initializer_list<int> values)
     {

@@ -3,11 +3,10 @@
 if (TARGET thrumwell_render_core)
     file (GLOB THRUMWELL_TOOLS_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/tools/*.cpp")
     add_executable (thrumwell_tools_tests ${THRUMWELL_TOOLS_TEST_SOURCES}
-        "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
-        "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
+        "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
     thrumwell_link_core (thrumwell_tools_tests)
     target_include_directories (thrumwell_tools_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-    target_link_libraries (thrumwell_tools_tests PRIVATE thrumwell_render_core GTest::gtest GTest::gmock)
+    target_link_libraries (thrumwell_tools_tests PRIVATE thrumwell_test_support thrumwell_render_core GTest::gtest GTest::gmock)
     gtest_discover_tests (thrumwell_tools_tests DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 
