@@ -152,7 +152,7 @@ TEST_P (Vst3StateTrailer, CraftedTrailerStillRestoresTheProcessorState)
 }
 
 INSTANTIATE_TEST_SUITE_P (Host, Vst3StateTrailer, ::testing::ValuesIn (trailerCases),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
 TEST (Vst3Host, WrapperBypassSurvivesTheGuardedTrailer)
 {
