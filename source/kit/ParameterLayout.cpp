@@ -1,5 +1,7 @@
 #include "ParameterLayout.h"
 
+#include "SwitchParameter.h"
+
 namespace ParameterText
 {
     juce::String number (float value, const juce::String& suffix, int decimals, bool plusSign)
@@ -106,7 +108,7 @@ namespace
 
     Parameter toggle (const char* id, const char* name, bool defaultValue)
     {
-        return std::make_unique<juce::AudioParameterBool> (idFor (id), name, defaultValue);
+        return std::make_unique<SwitchParameter> (idFor (id), name, defaultValue);
     }
 
     // One list per choice parameter, held once for the whole program.
