@@ -1,4 +1,6 @@
-#include "ParameterLayout.h"
+#include "kit/ParameterLayout.h"
+
+#include "kit/SwitchParameter.h"
 
 namespace ParameterText
 {
@@ -98,7 +100,7 @@ namespace
                 return std::make_unique<juce::AudioParameterChoice> (id, spec.name, choiceList (spec),
                                                                      (int) spec.defaultValue);
             case ParameterRecipe::toggle:
-                return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f);
+                return std::make_unique<SwitchParameter> (id, spec.name, spec.defaultValue > 0.5f);
             case ParameterRecipe::number:
             case ParameterRecipe::percent:
             case ParameterRecipe::level:

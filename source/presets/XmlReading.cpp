@@ -1,7 +1,12 @@
 #include "XmlReading.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace XmlReading
 {
@@ -113,14 +118,56 @@ namespace XmlReading
         return xml;
     }
 
+    bool readRegularFile (const juce::File& file, size_t maxSize, juce::MemoryBlock& result)
+    {
+        result.reset();
+
+        // Non-blocking, so opening a FIFO doesn't wait for a writer; the type is checked on the
+        // open descriptor, so the file can't be swapped for something else in between.
+        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (descriptor < 0)
+            return false;
+
+        struct stat info;
+        bool ok = ::fstat (descriptor, &info) == 0 && S_ISREG (info.st_mode);
+
+        // Reads to the end rather than trusting the reported size, and one byte past the
+        // limit, so a file that grows while it is read is refused too.
+        while (ok)
+        {
+            char buffer[8192];
+            const auto wanted = juce::jmin (sizeof (buffer), maxSize + 1 - result.getSize());
+            const auto got = ::read (descriptor, buffer, wanted);
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got <= 0)
+            {
+                ok = got == 0;
+                break;
+            }
+
+            result.append (buffer, (size_t) got);
+
+            if (result.getSize() > maxSize)
+                ok = false;
+        }
+
+        ::close (descriptor);
+
+        if (! ok)
+            result.reset();
+
+        return ok;
+    }
+
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     {
-        if (! file.existsAsFile() || file.getSize() > (juce::int64) maxBytes)
-            return {};
-
         juce::MemoryBlock bytes;
 
-        if (! file.loadFileAsData (bytes))
+        if (! readRegularFile (file, maxBytes, bytes))
             return {};
 
         return parseText (bytes.getData(), bytes.getSize());

@@ -22,6 +22,13 @@ namespace XmlReading
 
     std::unique_ptr<juce::XmlElement> parseText (const void* data, size_t size);
 
+    /** Reads a regular file (after following links) of at most maxSize bytes into result.
+        False, with result empty, for anything else: missing, a folder, a FIFO, a device such
+        as /dev/zero, unreadable or too big. Never blocks on a FIFO, never reads more than
+        maxSize + 1 bytes. */
+    bool readRegularFile (const juce::File& file, size_t maxSize, juce::MemoryBlock& result);
+
+    /** A file read with readRegularFile, then parsed with parseText. */
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
     /** The XML inside a blob written by juce::AudioProcessor::copyXmlToBinary. */
