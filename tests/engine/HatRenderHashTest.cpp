@@ -1,9 +1,11 @@
 // Pins the hat's exact output: every case renders a hit to a fingerprint of the raw sample bits
 // and the generator state afterwards. The figures were first recorded from the straightforward
-// per-sample routine (and again when the engine moved to its own math functions); any faster
-// rendering must reproduce them bit for bit, draw for draw.
+// per-sample routine (and again when the engine moved to its own math functions); the engine's
+// renderer and that routine, kept in HatReference, must both reproduce them bit for bit, draw
+// for draw.
 
 #include "EngineTestSupport.h"
+#include "HatReference.h"
 #include "engine/voices/Voice.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +61,9 @@ namespace
 
     /** Renders one hit in chunks into buffers that already hold a pattern, so that samples
         added after the voice ended would show. */
-    HashResult renderCase (const HashCase& c)
+    using RenderFunction = void (*) (Voice&, VoiceContext&, const VoiceBuffers&, int);
+
+    HashResult renderCase (const HashCase& c, RenderFunction render)
     {
         KitParams params;
         const auto living = c.livingAmount > 0.0f;
@@ -102,8 +106,7 @@ namespace
                 for (size_t i = 0; i < largest; ++i)
                     buffers[ch][i] = 0.001f * (float) ((i + ch) % 7);
 
-            renderHat (voice, context, { buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data() },
-                       n);
+            render (voice, context, { buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data() }, n);
 
             for (auto& b : buffers)
                 fingerprint.add (b.data(), (size_t) n * sizeof (float));
@@ -258,11 +261,16 @@ class HatRenderHash : public testing::TestWithParam<HashCase>
 TEST_P (HatRenderHash, MatchesTheRecordedSamplesAndDraws)
 {
     const auto& c = GetParam();
-    const auto result = renderCase (c);
 
-    EXPECT_EQ (result.hash, c.expectedHash) << "hash 0x" << std::hex << result.hash << "ull";
-    EXPECT_EQ (result.seed, c.expectedSeed)
-        << "seed " << result.seed << " (ended " << result.ended << " at age " << result.endAge << ")";
+    for (const auto render : { &renderHat, &hat_reference::renderHat })
+    {
+        SCOPED_TRACE (render == &renderHat ? "block renderer" : "per-sample reference");
+        const auto result = renderCase (c, render);
+
+        EXPECT_EQ (result.hash, c.expectedHash) << "hash 0x" << std::hex << result.hash << "ull";
+        EXPECT_EQ (result.seed, c.expectedSeed)
+            << "seed " << result.seed << " (ended " << result.ended << " at age " << result.endAge << ")";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, HatRenderHash, testing::ValuesIn (hashCases()),

@@ -28,10 +28,20 @@ namespace dsp_rules
     /** Damping of a Butterworth response (1 / Q). */
     inline constexpr float butterworthDamping = 1.4144272f;
 
-    /** Coefficients of the trapezoidal state-variable filter. */
-    struct SvfCoefficients
+    /** Coefficients of the trapezoidal state-variable filter for one sample type: float, or a
+        vector of floats holding one filter's coefficients per lane. */
+    template <typename Sample>
+    struct BasicSvfCoefficients
     {
-        float k = butterworthDamping, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+        Sample k {}, a1 {}, a2 {}, a3 {};
+    };
+
+    /** Coefficients of one single-precision filter, made from a cutoff and a damping. */
+    struct SvfCoefficients : BasicSvfCoefficients<float>
+    {
+        SvfCoefficients() noexcept
+            : BasicSvfCoefficients<float> { butterworthDamping, 0.0f, 0.0f, 0.0f }
+        {}
 
         static SvfCoefficients make (float cutoff, float damping, double sampleRate) noexcept
         {
@@ -47,26 +57,33 @@ namespace dsp_rules
         }
     };
 
-    struct SvfOutputs
+    template <typename Sample>
+    struct BasicSvfOutputs
     {
-        float low, band, high;
+        Sample low, band, high;
     };
 
-    /** State of one trapezoidal state-variable filter; zero at the start of a hit. */
-    struct SvfState
+    /** State of one trapezoidal state-variable filter (zero at the start of a hit) for one
+        sample type. With a vector type every lane is a filter of its own that does exactly the
+        single-precision filter's arithmetic. */
+    template <typename Sample>
+    struct BasicSvfState
     {
-        float ic1 = 0.0f, ic2 = 0.0f;
+        Sample ic1 {}, ic2 {};
 
-        SvfOutputs process (float x, const SvfCoefficients& c) noexcept
+        BasicSvfOutputs<Sample> process (Sample x, const BasicSvfCoefficients<Sample>& c) noexcept
         {
-            const auto t = x - ic2;
-            const auto bp = c.a1 * ic1 + c.a2 * t;
-            const auto lp = ic2 + c.a2 * ic1 + c.a3 * t;
+            const Sample t = x - ic2;
+            const Sample bp = c.a1 * ic1 + c.a2 * t;
+            const Sample lp = ic2 + c.a2 * ic1 + c.a3 * t;
             ic1 = 2.0f * bp - ic1;
             ic2 = 2.0f * lp - ic2;
             return { lp, bp, x - c.k * bp - lp };
         }
     };
+
+    using SvfOutputs = BasicSvfOutputs<float>;
+    using SvfState = BasicSvfState<float>;
 
     /** Advances an oscillator phase in [0, 1) by a single-precision increment. */
     inline void advancePhase (double& phase, float increment) noexcept

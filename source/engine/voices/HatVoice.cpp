@@ -141,6 +141,113 @@ namespace
 
     constexpr double plainGuard = 1.0e-6; // far above the rounding of a phase to single precision
 
+    inline Lanes lanes (float a, float b, float c, float d) noexcept { return Lanes { a, b, c, d }; }
+
+    /** The stage arrays of one block, on the stack. Each stage fills its arrays for the whole
+        block before the next one reads them. */
+    struct HatBlock
+    {
+        int startAge = 0;
+        int length = 0; // samples the voice sounds in this block
+
+        // Envelopes and gains
+        float amp[blockLength], gain[blockLength], toneEnv[blockLength], fizzEnv[blockLength], fizzRamp[blockLength];
+
+        // The six oscillator phases at each sample, and the sum of their squares
+        alignas (16) double phases[blockLength][HatState::numOscillators];
+        float metalSum[blockLength];
+
+        // Filter inputs: mid, side and fizz noise in the first three lanes
+        alignas (16) float filterIn[blockLength][4];
+        float fizzHeld[blockLength];
+    };
+
+    /** Envelopes, gains, the oscillator phases and the end test. None of them depends on a
+        random number, so the sample the voice ends on is known before anything is drawn, and
+        exactly as many numbers are drawn as a sample-by-sample loop would draw. */
+    void runEnvelopes (Voice& voice, HatBlock& block, int numSamples) noexcept
+    {
+        auto& hat = voice.hat;
+        const auto startAge = block.startAge;
+        const auto fizz = hat.fizz;
+        const auto hasFizz = fizz > 0.0f;
+        const auto attackSamples = hat.attackSamples;
+
+        // Two phases per vector; each lane adds and wraps exactly as a single phase does.
+        PhasePair phase[numPhasePairs], increments[numPhasePairs];
+
+        for (int pair = 0; pair < numPhasePairs; ++pair)
+        {
+            phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
+            increments[pair] = PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
+        }
+
+        const auto attackBoost = 1.5f * std::max (hat.attackTone, 0.0f);
+        const auto resoGain = hat.resoGain, level = voice.level, fadeStep = voice.fadeStep;
+        const auto bodyStep = hat.bodyStep, attackToneStep = hat.attackToneStep, fizzStep = hat.fizzStep;
+        auto bodyEnv = hat.bodyEnv, attackToneEnv = hat.attackToneEnv, fizzEnvelope = hat.fizzEnv;
+        auto fadeGain = voice.fadeGain;
+        block.length = numSamples;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto n = startAge + i;
+            float envelope, ramp;
+
+            if (n < attackSamples)
+            {
+                envelope = (float) n / (float) attackSamples;
+                ramp = envelope;
+            }
+            else
+            {
+                envelope = bodyEnv;
+                bodyEnv *= bodyStep;
+                ramp = 1.0f;
+            }
+
+            block.toneEnv[i] = attackToneEnv;
+            attackToneEnv *= attackToneStep;
+            block.fizzRamp[i] = ramp;
+            block.fizzEnv[i] = fizzEnvelope;
+
+            if (hasFizz)
+                fizzEnvelope *= fizzStep;
+
+            block.amp[i] = envelope * (1.0f + attackBoost * block.toneEnv[i]) * resoGain;
+            block.gain[i] = level * fadeGain;
+            fadeGain *= fadeStep;
+
+            for (int pair = 0; pair < numPhasePairs; ++pair)
+            {
+                std::memcpy (&block.phases[i][2 * pair], &phase[pair], sizeof (PhasePair));
+                phase[pair] += increments[pair];
+                phase[pair] = phase[pair] >= 1.0 ? phase[pair] - 1.0 : phase[pair];
+            }
+
+            const auto tailDone =
+                n >= attackSamples && bodyEnv < silenceThreshold && fizzEnvelope * fizz < silenceThreshold;
+
+            if (fadeGain < silenceThreshold || tailDone)
+            {
+                block.length = i + 1;
+                voice.active = false;
+                break;
+            }
+        }
+
+        hat.bodyEnv = bodyEnv;
+        hat.attackToneEnv = attackToneEnv;
+        hat.fizzEnv = fizzEnvelope;
+        voice.fadeGain = fadeGain;
+
+        for (int pair = 0; pair < numPhasePairs; ++pair)
+        {
+            hat.phases[2 * pair] = phase[pair][0];
+            hat.phases[2 * pair + 1] = phase[pair][1];
+        }
+    }
+
     /** How many samples, from this one on, a square is certain to be exactly +-1: far enough
         from its steps that both correction terms are zero. 0 when it is near a step now. The
         estimate may be off by a rounding error, far inside the guard. */
@@ -153,14 +260,13 @@ namespace
         return 1 + (int) std::min ((limit - phase) * stepsPerPhase, (double) blockLength);
     }
 
-    /** The six squares of one block from their phases at each sample, summed in oscillator
-        order as a per-sample loop would. Each square is written as plain +-1 over its runs away
-        from the steps and computed in full only near them; then the six are summed sample by
-        sample. */
-    void sumSquares (const HatState& hat, const double (*phases)[HatState::numOscillators], float* metalSum,
-                     int length) noexcept
+    /** The six squares from their phases at each sample, summed in oscillator order as a
+        per-sample loop would. Each square is written as plain +-1 over its runs away from the
+        steps and computed in full only near them; then the six are summed sample by sample. */
+    void sumSquares (const HatState& hat, HatBlock& block) noexcept
     {
         constexpr int numOscillators = HatState::numOscillators;
+        const auto length = block.length;
         float squares[numOscillators][blockLength];
 
         for (int o = 0; o < numOscillators; ++o)
@@ -173,7 +279,7 @@ namespace
 
             for (int i = 0; i < length;)
             {
-                const auto phase = phases[i][o];
+                const auto phase = block.phases[i][o];
                 const auto plain = plainSamplesAhead (phase, nearStep, farEnd, stepsPerPhase);
 
                 if (plain == 0)
@@ -198,265 +304,180 @@ namespace
             for (int o = 0; o < numOscillators; ++o)
                 sum += squares[o][i];
 
-            metalSum[i] = sum;
+            block.metalSum[i] = sum;
         }
     }
 
-    inline Lanes lanes (float a, float b, float c, float d) noexcept { return Lanes { a, b, c, d }; }
-
-    /** Renders at most blockLength samples in stages over stack arrays. Every value is computed
-        with the same operations in the same order as a plain per-sample loop would; only the
-        order in which independent work is done changes. */
-    void renderBlock (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+    /** The draws, in the order of a per-sample loop: mid noise, side noise, then with fizz the
+        hold value when due and the fizz noise. They go straight into the filter inputs. */
+    void drawSources (HatState& hat, juce::Random& random, HatBlock& block) noexcept
     {
-        auto& hat = voice.hat;
-        const auto startAge = voice.age;
-        const auto fizz = hat.fizz;
-        const auto hasFizz = fizz > 0.0f;
-        const auto attackSamples = hat.attackSamples;
+        const auto length = block.length;
+        const auto metalGain = hat.metal * 0.3f, noiseGain = 1.0f - hat.metal;
+        const auto sideGain = 1.0f - 0.6f * hat.metal;
+        auto seed = (juce::uint64) random.getSeed();
 
-        // Envelopes, gains and the end test come first: none of them depends on a random number,
-        // so the sample the voice ends on is known before anything is drawn, and exactly as many
-        // numbers are drawn as a sample-by-sample loop would draw. The six oscillator phases
-        // are stepped along side by side.
-        float amp[blockLength], gain[blockLength], toneEnv[blockLength], fizzEnv[blockLength], fizzRamp[blockLength];
-        alignas (16) double phases[blockLength][HatState::numOscillators];
-        int length = numSamples;
+        if (hat.fizz > 0.0f)
         {
-            // Two phases per vector; each lane adds and wraps exactly as a single phase does.
-            PhasePair phase[numPhasePairs], increments[numPhasePairs];
+            const auto period = hat.fizzPeriod;
+            auto untilHold = block.startAge % period;
+            auto held = hat.fizzHeld;
 
-            for (int pair = 0; pair < numPhasePairs; ++pair)
+            for (int i = 0; i < length; ++i)
             {
-                phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
-                increments[pair] =
-                    PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
-            }
+                const auto midSeed = DrawSequence::ahead (seed, 1);
+                const auto sideSeed = DrawSequence::ahead (seed, 2);
+                juce::uint64 fizzSeed;
 
-            const auto attackBoost = 1.5f * std::max (hat.attackTone, 0.0f);
-            const auto resoGain = hat.resoGain, level = voice.level, fadeStep = voice.fadeStep;
-            const auto bodyStep = hat.bodyStep, attackToneStep = hat.attackToneStep, fizzStep = hat.fizzStep;
-            auto bodyEnv = hat.bodyEnv, attackToneEnv = hat.attackToneEnv, fizzEnvelope = hat.fizzEnv;
-            auto fadeGain = voice.fadeGain;
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto n = startAge + i;
-                float envelope, ramp;
-
-                if (n < attackSamples)
+                if (untilHold == 0)
                 {
-                    envelope = (float) n / (float) attackSamples;
-                    ramp = envelope;
+                    const auto r = DrawSequence::toFloat (DrawSequence::ahead (seed, 3));
+                    held = 0.1f + 0.9f * r * r;
+                    fizzSeed = DrawSequence::ahead (seed, 4);
                 }
                 else
                 {
-                    envelope = bodyEnv;
-                    bodyEnv *= bodyStep;
-                    ramp = 1.0f;
+                    fizzSeed = DrawSequence::ahead (seed, 3);
                 }
 
-                toneEnv[i] = attackToneEnv;
-                attackToneEnv *= attackToneStep;
-                fizzRamp[i] = ramp;
-                fizzEnv[i] = fizzEnvelope;
+                seed = fizzSeed;
+
+                if (++untilHold == period)
+                    untilHold = 0;
+
+                block.fizzHeld[i] = held;
+                const auto in =
+                    lanes (metalGain * block.metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
+                           sideGain * DrawSequence::toNoise (sideSeed), DrawSequence::toNoise (fizzSeed), 0.0f);
+                std::memcpy (block.filterIn[i], &in, sizeof (in));
+            }
+
+            hat.fizzHeld = held;
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const auto midSeed = DrawSequence::ahead (seed, 1);
+                const auto sideSeed = DrawSequence::ahead (seed, 2);
+                seed = sideSeed;
+                const auto in = lanes (metalGain * block.metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
+                                       sideGain * DrawSequence::toNoise (sideSeed), 0.0f, 0.0f);
+                std::memcpy (block.filterIn[i], &in, sizeof (in));
+            }
+        }
+
+        // Assigned rather than setSeed(), which would first look up JUCE's system generator.
+        random = juce::Random ((juce::int64) seed);
+    }
+
+    /** The filter chains, in runs between coefficient refreshes, and the output. The mid and
+        side high-passes and the fizz high-pass run side by side in the lanes of one filter, the
+        mid and side low-passes in another. The filters' recurrences leave time for the output
+        work in between. */
+    void filterAndMix (Voice& voice, double sampleRate, const HatBlock& block, const VoiceBuffers& buffers) noexcept
+    {
+        using LaneFilter = dsp_rules::BasicSvfState<Lanes>;
+
+        auto& hat = voice.hat;
+        const auto length = block.length;
+        const auto fizz = hat.fizz;
+        const auto hasFizz = fizz > 0.0f;
+        const auto& fz = hat.fizzHighPass;
+
+        LaneFilter highPasses { lanes (hat.midHighPass.ic1, hat.sideHighPass.ic1, hat.fizzState.ic1, 0.0f),
+                                lanes (hat.midHighPass.ic2, hat.sideHighPass.ic2, hat.fizzState.ic2, 0.0f) };
+        LaneFilter lowPasses { lanes (hat.midLowPass.ic1, hat.sideLowPass.ic1, 0.0f, 0.0f),
+                               lanes (hat.midLowPass.ic2, hat.sideLowPass.ic2, 0.0f, 0.0f) };
+        auto fizzSmooth = hat.fizzSmooth;
+
+        const auto width = voice.width, send = voice.send;
+        float* const left = buffers.left;
+        float* const right = buffers.right;
+        float* const sendLeft = buffers.sendLeft;
+        float* const sendRight = buffers.sendRight;
+
+        for (int start = 0; start < length;)
+        {
+            // Coefficients follow the attack-tone envelope only while it still moves them.
+            const auto n = block.startAge + start;
+
+            if (n % refreshInterval == 0 && (n == 0 || block.toneEnv[start] > refreshFloor))
+                refreshFilters (hat, block.toneEnv[start], sampleRate);
+
+            auto end = start + refreshInterval - n % refreshInterval;
+
+            while (end < length && ! (block.toneEnv[end] > refreshFloor))
+                end += refreshInterval;
+
+            end = std::min (end, length);
+
+            const auto& hp = hat.highPass;
+            const auto& lp = hat.lowPass;
+            const dsp_rules::BasicSvfCoefficients<Lanes> highPassLanes { lanes (hp.k, hp.k, fz.k, 0.0f),
+                                                                         lanes (hp.a1, hp.a1, fz.a1, 0.0f),
+                                                                         lanes (hp.a2, hp.a2, fz.a2, 0.0f),
+                                                                         lanes (hp.a3, hp.a3, fz.a3, 0.0f) };
+            const dsp_rules::BasicSvfCoefficients<Lanes> lowPassLanes { lanes (lp.k, lp.k, 0.0f, 0.0f),
+                                                                        lanes (lp.a1, lp.a1, 0.0f, 0.0f),
+                                                                        lanes (lp.a2, lp.a2, 0.0f, 0.0f),
+                                                                        lanes (lp.a3, lp.a3, 0.0f, 0.0f) };
+
+            for (int i = start; i < end; ++i)
+            {
+                Lanes x;
+                std::memcpy (&x, block.filterIn[i], sizeof (x));
+
+                const auto high = highPasses.process (x, highPassLanes).high;
+                const auto low = lowPasses.process (high, lowPassLanes).low;
+
+                auto fizzOut = 0.0f;
 
                 if (hasFizz)
-                    fizzEnvelope *= fizzStep;
-
-                amp[i] = envelope * (1.0f + attackBoost * toneEnv[i]) * resoGain;
-                gain[i] = level * fadeGain;
-                fadeGain *= fadeStep;
-
-                for (int pair = 0; pair < numPhasePairs; ++pair)
                 {
-                    std::memcpy (&phases[i][2 * pair], &phase[pair], sizeof (PhasePair));
-                    phase[pair] += increments[pair];
-                    phase[pair] = phase[pair] >= 1.0 ? phase[pair] - 1.0 : phase[pair];
+                    fizzSmooth += 0.25f * (block.fizzHeld[i] - fizzSmooth);
+                    fizzOut = high[2] * fizzSmooth * block.fizzEnv[i] * fizz * 0.9f * block.fizzRamp[i];
                 }
 
-                const auto tailDone =
-                    n >= attackSamples && bodyEnv < silenceThreshold && fizzEnvelope * fizz < silenceThreshold;
-
-                if (fadeGain < silenceThreshold || tailDone)
-                {
-                    length = i + 1;
-                    voice.active = false;
-                    break;
-                }
+                const auto midOut = (low[0] * block.amp[i] + fizzOut) * block.gain[i];
+                const auto sideOut = low[1] * block.gain[i] * width * block.amp[i];
+                const auto l = midOut + sideOut;
+                const auto r = midOut - sideOut;
+                left[i] += l;
+                right[i] += r;
+                sendLeft[i] += send * l;
+                sendRight[i] += send * r;
             }
 
-            hat.bodyEnv = bodyEnv;
-            hat.attackToneEnv = attackToneEnv;
-            hat.fizzEnv = fizzEnvelope;
-            voice.fadeGain = fadeGain;
-
-            for (int pair = 0; pair < numPhasePairs; ++pair)
-            {
-                hat.phases[2 * pair] = phase[pair][0];
-                hat.phases[2 * pair + 1] = phase[pair][1];
-            }
+            start = end;
         }
 
-        float metalSum[blockLength];
-        sumSquares (hat, phases, metalSum, length);
+        hat.midHighPass = { highPasses.ic1[0], highPasses.ic2[0] };
+        hat.sideHighPass = { highPasses.ic1[1], highPasses.ic2[1] };
+        hat.midLowPass = { lowPasses.ic1[0], lowPasses.ic2[0] };
+        hat.sideLowPass = { lowPasses.ic1[1], lowPasses.ic2[1] };
 
-        // The draws, in the order of a per-sample loop: mid noise, side noise, then with fizz the
-        // hold value when due and the fizz noise. They go straight into the filter inputs: mid,
-        // side and fizz noise in the first three lanes.
-        alignas (16) float filterIn[blockLength][4];
-        float fizzHeld[blockLength];
+        if (hasFizz)
         {
-            const auto metalGain = hat.metal * 0.3f, noiseGain = 1.0f - hat.metal;
-            const auto sideGain = 1.0f - 0.6f * hat.metal;
-            auto seed = (juce::uint64) context.random.getSeed();
-
-            if (hasFizz)
-            {
-                const auto period = hat.fizzPeriod;
-                auto untilHold = startAge % period;
-                auto held = hat.fizzHeld;
-
-                for (int i = 0; i < length; ++i)
-                {
-                    const auto midSeed = DrawSequence::ahead (seed, 1);
-                    const auto sideSeed = DrawSequence::ahead (seed, 2);
-                    juce::uint64 fizzSeed;
-
-                    if (untilHold == 0)
-                    {
-                        const auto r = DrawSequence::toFloat (DrawSequence::ahead (seed, 3));
-                        held = 0.1f + 0.9f * r * r;
-                        fizzSeed = DrawSequence::ahead (seed, 4);
-                    }
-                    else
-                    {
-                        fizzSeed = DrawSequence::ahead (seed, 3);
-                    }
-
-                    seed = fizzSeed;
-
-                    if (++untilHold == period)
-                        untilHold = 0;
-
-                    fizzHeld[i] = held;
-                    const auto in =
-                        lanes (metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
-                               sideGain * DrawSequence::toNoise (sideSeed), DrawSequence::toNoise (fizzSeed), 0.0f);
-                    std::memcpy (filterIn[i], &in, sizeof (in));
-                }
-
-                hat.fizzHeld = held;
-            }
-            else
-            {
-                for (int i = 0; i < length; ++i)
-                {
-                    const auto midSeed = DrawSequence::ahead (seed, 1);
-                    const auto sideSeed = DrawSequence::ahead (seed, 2);
-                    seed = sideSeed;
-                    const auto in = lanes (metalGain * metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
-                                           sideGain * DrawSequence::toNoise (sideSeed), 0.0f, 0.0f);
-                    std::memcpy (filterIn[i], &in, sizeof (in));
-                }
-            }
-
-            // Assigned rather than setSeed(), which would first look up JUCE's system generator.
-            context.random = juce::Random ((juce::int64) seed);
+            hat.fizzState = { highPasses.ic1[2], highPasses.ic2[2] };
+            hat.fizzSmooth = fizzSmooth;
         }
+    }
 
-        // The filter chains, in runs between coefficient refreshes, and the output. The mid and
-        // side high-passes and the fizz high-pass run side by side in the lanes of one filter,
-        // the mid and side low-passes in another; every lane does the scalar filter's
-        // arithmetic. The filters' recurrences leave time for the output work in between.
-        {
-            const auto& fz = hat.fizzHighPass;
-            auto hpIc1 = lanes (hat.midHighPass.ic1, hat.sideHighPass.ic1, hat.fizzState.ic1, 0.0f);
-            auto hpIc2 = lanes (hat.midHighPass.ic2, hat.sideHighPass.ic2, hat.fizzState.ic2, 0.0f);
-            auto lpIc1 = lanes (hat.midLowPass.ic1, hat.sideLowPass.ic1, 0.0f, 0.0f);
-            auto lpIc2 = lanes (hat.midLowPass.ic2, hat.sideLowPass.ic2, 0.0f, 0.0f);
-            auto fizzSmooth = hat.fizzSmooth;
+    /** Renders at most blockLength samples, stage by stage over the whole block. Every value is
+        computed with the same operations in the same order as a plain per-sample loop would;
+        only the order in which independent work is done changes. */
+    void renderBlock (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+    {
+        HatBlock block;
+        block.startAge = voice.age;
 
-            const auto width = voice.width, send = voice.send;
-            float* const left = buffers.left;
-            float* const right = buffers.right;
-            float* const sendLeft = buffers.sendLeft;
-            float* const sendRight = buffers.sendRight;
+        runEnvelopes (voice, block, numSamples);
+        sumSquares (voice.hat, block);
+        drawSources (voice.hat, context.random, block);
+        filterAndMix (voice, context.sampleRate, block, buffers);
 
-            for (int start = 0; start < length;)
-            {
-                // Coefficients follow the attack-tone envelope only while it still moves them.
-                const auto n = startAge + start;
-
-                if (n % refreshInterval == 0 && (n == 0 || toneEnv[start] > refreshFloor))
-                    refreshFilters (hat, toneEnv[start], context.sampleRate);
-
-                auto end = start + refreshInterval - n % refreshInterval;
-
-                while (end < length && ! (toneEnv[end] > refreshFloor))
-                    end += refreshInterval;
-
-                end = std::min (end, length);
-
-                const auto& hp = hat.highPass;
-                const auto& lp = hat.lowPass;
-                const auto hpK = lanes (hp.k, hp.k, fz.k, 0.0f), hpA1 = lanes (hp.a1, hp.a1, fz.a1, 0.0f);
-                const auto hpA2 = lanes (hp.a2, hp.a2, fz.a2, 0.0f), hpA3 = lanes (hp.a3, hp.a3, fz.a3, 0.0f);
-                const auto lpA1 = lanes (lp.a1, lp.a1, 0.0f, 0.0f), lpA2 = lanes (lp.a2, lp.a2, 0.0f, 0.0f);
-                const auto lpA3 = lanes (lp.a3, lp.a3, 0.0f, 0.0f);
-
-                for (int i = start; i < end; ++i)
-                {
-                    Lanes x;
-                    std::memcpy (&x, filterIn[i], sizeof (x));
-
-                    const auto t = x - hpIc2;
-                    const auto bp = hpA1 * hpIc1 + hpA2 * t;
-                    const auto lowOfHigh = hpIc2 + hpA2 * hpIc1 + hpA3 * t;
-                    hpIc1 = 2.0f * bp - hpIc1;
-                    hpIc2 = 2.0f * lowOfHigh - hpIc2;
-                    const auto high = x - hpK * bp - lowOfHigh;
-
-                    const auto t2 = high - lpIc2;
-                    const auto bp2 = lpA1 * lpIc1 + lpA2 * t2;
-                    const auto low = lpIc2 + lpA2 * lpIc1 + lpA3 * t2;
-                    lpIc1 = 2.0f * bp2 - lpIc1;
-                    lpIc2 = 2.0f * low - lpIc2;
-
-                    auto fizzOut = 0.0f;
-
-                    if (hasFizz)
-                    {
-                        fizzSmooth += 0.25f * (fizzHeld[i] - fizzSmooth);
-                        fizzOut = high[2] * fizzSmooth * fizzEnv[i] * fizz * 0.9f * fizzRamp[i];
-                    }
-
-                    const auto midOut = (low[0] * amp[i] + fizzOut) * gain[i];
-                    const auto sideOut = low[1] * gain[i] * width * amp[i];
-                    const auto l = midOut + sideOut;
-                    const auto r = midOut - sideOut;
-                    left[i] += l;
-                    right[i] += r;
-                    sendLeft[i] += send * l;
-                    sendRight[i] += send * r;
-                }
-
-                start = end;
-            }
-
-            hat.midHighPass = { hpIc1[0], hpIc2[0] };
-            hat.sideHighPass = { hpIc1[1], hpIc2[1] };
-            hat.midLowPass = { lpIc1[0], lpIc2[0] };
-            hat.sideLowPass = { lpIc1[1], lpIc2[1] };
-
-            if (hasFizz)
-            {
-                hat.fizzState = { hpIc1[2], hpIc2[2] };
-                hat.fizzSmooth = fizzSmooth;
-            }
-        }
-
-        voice.age = startAge + length;
+        voice.age = block.startAge + block.length;
     }
 } // namespace
 
