@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "ParameterTree.h"
+#include "PresetName.h"
 #include "XmlReading.h"
 
 namespace
@@ -59,7 +60,7 @@ juce::File PresetManager::fileForName (const juce::String& name) const
 {
     // Names come from typing and from host projects, so anything that could climb out of the
     // folder is refused outright rather than normalised.
-    if (name.isEmpty() || juce::File::isAbsolutePath (name) || name.startsWithChar ('\\'))
+    if (! PresetName::isAcceptable (name) || juce::File::isAbsolutePath (name) || name.startsWithChar ('\\'))
         return {};
 
     if (juce::StringArray::fromTokens (name, "/\\", "").contains (".."))
@@ -84,7 +85,7 @@ bool PresetManager::savePreset (const juce::String& name)
     if (! file.getParentDirectory().createDirectory().wasOk())
         return false;
 
-    auto xml = state.copyState().createXml();
+    auto xml = ParameterTree::ownContent (state.copyState(), processor).createXml();
 
     if (xml == nullptr || ! writeReplacing (*xml, file))
         return false;
@@ -106,10 +107,7 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (xml == nullptr || xml->getTagName() != state.state.getType().toString())
         return false;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    ParameterTree::removeNonFiniteValues (tree);
-
-    state.replaceState (tree);
+    state.replaceState (ParameterTree::ownContent (juce::ValueTree::fromXml (*xml), processor));
     currentName = name;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "processor/KitProcessor.h"
 #include "presets/ParameterTree.h"
+#include "presets/PresetName.h"
 #include "presets/XmlReading.h"
 
 namespace
@@ -24,7 +25,8 @@ void writePluginState (KitProcessor& processor, juce::MemoryBlock& destData)
     // A NOTES child can arrive on the state tree from a loaded preset file; only the current map
     // may go out, or the next restore would pick up the stale one first.
     removeNotesChildren (tree);
-    tree.setProperty (presetNameProperty, processor.presetManager.currentName, nullptr);
+    // Through the same rule the reader applies, so the writer can't produce a name it refuses.
+    tree.setProperty (presetNameProperty, PresetName::fromOutside (processor.presetManager.currentName), nullptr);
     tree.appendChild (processor.getNoteMap().toTree(), nullptr);
 
     if (auto xml = tree.createXml())
@@ -47,16 +49,13 @@ void readPluginState (KitProcessor& processor, const void* data, int sizeInBytes
     if (! tree.isValid())
         return;
 
-    processor.presetManager.currentName = tree.getProperty (presetNameProperty, "Init").toString();
+    processor.presetManager.currentName =
+        PresetName::fromOutside (tree.getProperty (presetNameProperty, "Init").toString());
 
     auto notes = tree.getChildWithName (notesType);
 
     if (notes.isValid())
-    {
         processor.getNoteMap().loadTree (notes);
-        removeNotesChildren (tree);
-    }
 
-    ParameterTree::removeNonFiniteValues (tree);
-    processor.state.replaceState (tree);
+    processor.state.replaceState (ParameterTree::ownContent (tree, processor));
 }

@@ -126,6 +126,8 @@ namespace
           } },
     };
 
+    void PrintTo (const TrailerCase& c, std::ostream* out) { *out << c.label; }
+
     class Vst3StateTrailer : public ::testing::TestWithParam<TrailerCase>
     {};
 } // namespace

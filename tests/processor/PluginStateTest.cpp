@@ -1,3 +1,5 @@
+#include "presets/PresetName.h"
+#include "presets/XmlReading.h"
 #include "support/StateSnapshot.h"
 #include "processor/KitProcessor.h"
 #include "support/TestEnvironment.h"
@@ -268,5 +270,132 @@ namespace
         EXPECT_EQ (fresh.resolveNote (50)->pad, 1);
         EXPECT_FALSE (fresh.resolveNote (77).has_value());
         EXPECT_EQ (fresh.presetManager.currentName, "WithNotes");
+    }
+    //==============================================================================
+    // Accepted hostile states: whatever a restore takes must save in a form the reader takes
+    // and that restores to the same parameters, notes and name.
+    juce::String repeated (const juce::String& text, int times) { return juce::String::repeatedString (text, times); }
+
+    juce::String manyAttributes (int count)
+    {
+        juce::String text;
+        for (int i = 0; i < count; ++i)
+            text << " a" << i << "='" << i << "'";
+        return text;
+    }
+
+    struct AcceptedBlob
+    {
+        const char* label;
+        juce::String xml;
+        juce::String expectedName;
+    };
+
+    class AcceptedHostileState : public PluginState, public ::testing::WithParamInterface<AcceptedBlob>
+    {};
+
+    TEST_P (AcceptedHostileState, SavesWhatTheReaderTakesAndRestoresTheSame)
+    {
+        const auto input = wrapped (GetParam().xml.toRawUTF8());
+        ASSERT_NE (XmlReading::parseStateBlob (input.getData(), (int) input.getSize()), nullptr) << "case is accepted";
+
+        load (processor, input);
+        const Snapshot restored (processor);
+        EXPECT_EQ (restored.presetName, GetParam().expectedName);
+
+        const auto saved = save (processor);
+        auto xml = XmlReading::parseStateBlob (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr) << "the reader takes what the writer wrote";
+        EXPECT_LE (xml->getNumAttributes(), 2);
+        EXPECT_EQ (xml->getNumChildElements(), 90);
+
+        KitProcessor fresh;
+        fresh.presetManager.currentName = "Before";
+        load (fresh, saved);
+        EXPECT_TRUE (Snapshot (fresh) == restored);
+        EXPECT_EQ (save (fresh), saved) << "a second round trip writes the same bytes";
+    }
+
+    INSTANTIATE_TEST_SUITE_P (
+        PluginState, AcceptedHostileState,
+        ::testing::Values (
+            AcceptedBlob { "SixtyFourRootAttributes", "<Thrumwell" + manyAttributes (64) + "/>", "Init" },
+            AcceptedBlob { "ThousandUnknownElements",
+                           "<Thrumwell presetName='Many'>" + repeated ("<X a='1'/>", 1000)
+                               + "<PARAM id='kickTune' value='70'/></Thrumwell>",
+                           "Many" },
+            AcceptedBlob { "MillionCharacterName", "<Thrumwell presetName='" + repeated ("n", 1000000) + "'/>",
+                           repeated ("n", PresetName::maxLength) },
+            AcceptedBlob { "ControlCharactersInName", "<Thrumwell presetName='a&#x1;b&#x7f;c&#9;d&#10;'/>", "abcd" },
+            AcceptedBlob { "OnlyControlCharactersInName", "<Thrumwell presetName='&#x1;&#x2;'/>", "Init" },
+            AcceptedBlob { "RepeatedAndForeignParameters",
+                           "<Thrumwell presetName='P' factoryVersion='x'><PARAM id='kickTune' value='nan'/>"
+                           "<PARAM id='kickTune' value='80' extra='1'/><Y id='kickTune' value='90'/>"
+                           "<PARAM id='kickDecay'/><PARAM id='kickDecay' value='900'/>"
+                           "<PARAM id='snareType' value='2.7'/></Thrumwell>",
+                           "P" },
+            AcceptedBlob { "NotesInsideForeignChildren",
+                           "<Thrumwell presetName='N'><Z><NOTES><NOTE note='1' pad='1'/></NOTES></Z>"
+                           "<NOTES keysPad='2' extra='x'><NOTE note='60' pad='3' more='y'/><Q/></NOTES></Thrumwell>",
+                           "N" }),
+        [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+    TEST_F (PluginState, LargestStateTheWriterMakesIsAccepted)
+    {
+        auto notes = juce::ValueTree ("NOTES");
+        for (int note = 0; note < 128; ++note)
+            notes.appendChild (
+                juce::ValueTree ("NOTE", { { "note", note }, { "pad", 4 }, { "variant", 255 }, { "semitones", -128 } }),
+                nullptr);
+        processor.loadNotes (notes);
+
+        // Characters XML must escape, and four-byte ones, at the longest a name may be.
+        juce::String name;
+        while (name.length() < PresetName::maxLength)
+            name += juce::String::charToString ((juce::juce_wchar) (name.length() % 2 == 0 ? '&' : 0x1F941));
+        ASSERT_TRUE (PresetName::isAcceptable (name));
+        processor.presetManager.currentName = name;
+
+        // Far beyond the limit: what the writer does with a name set behind the reader's back.
+        KitProcessor other;
+        other.presetManager.currentName = repeated ("\x01", 1) + repeated ("x", 5000);
+
+        for (auto* p : { &processor, &other })
+        {
+            const auto saved = save (*p);
+            ASSERT_NE (XmlReading::parseStateBlob (saved.getData(), (int) saved.getSize()), nullptr);
+
+            KitProcessor fresh;
+            load (fresh, saved);
+            EXPECT_EQ (save (fresh), saved);
+        }
+
+        EXPECT_EQ (other.presetManager.currentName.length(), 5001);
+        KitProcessor fresh;
+        load (fresh, save (processor));
+        EXPECT_EQ (fresh.presetManager.currentName, name);
+        EXPECT_EQ (fresh.noteEntry (0), NoteMap::pack (4, 255, -128));
+    }
+
+    TEST_F (PluginState, PresetWithUnknownChildrenLoadsAndTheProjectSavedAfterItRestores)
+    {
+        auto file = processor.presetManager.presetsFolder().getChildFile ("Junk.twpreset");
+        ASSERT_TRUE (file.replaceWithText ("<Thrumwell junk='1'><PARAM id='kickTune' value='70'/>"
+                                           + repeated ("<J/>", 1000) + "</Thrumwell>"));
+        ASSERT_TRUE (processor.presetManager.loadPreset ("Junk"));
+
+        const auto saved = save (processor);
+        KitProcessor fresh;
+        load (fresh, saved);
+
+        EXPECT_EQ (fresh.presetManager.currentName, "Junk");
+        EXPECT_FLOAT_EQ (fresh.state.getRawParameterValue ("kickTune")->load(), 70.0f);
+        EXPECT_TRUE (Snapshot (fresh) == Snapshot (processor));
+
+        ASSERT_TRUE (processor.presetManager.savePreset ("Clean"));
+        auto written = XmlReading::parseFile (processor.presetManager.presetsFolder().getChildFile ("Clean.twpreset"));
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (written->getNumChildElements(), 89);
+        EXPECT_FALSE (written->hasAttribute ("junk"));
     }
 } // namespace
