@@ -11,7 +11,7 @@ namespace tool_test
     {
         std::ostringstream out, err;
         ToolRun run;
-        run.exitCode = render::runTool (arguments, out, err, false);
+        run.exitCode = render::runTool (arguments, out, err);
         run.out = out.str();
         run.err = err.str();
         return run;
