@@ -23,8 +23,7 @@ namespace render
             return format == SampleFormat::float32 ? "32-bit float" : juce::String (bitsPerSample (format)) + "-bit";
         }
 
-        /** A processor with the command line's kit options applied. */
-        std::unique_ptr<KitProcessor> makeKit (const Options& options, Problem& problem)
+        std::unique_ptr<KitProcessor> makeBareKit (const Options& options)
         {
             auto processor = std::make_unique<KitProcessor>();
 
@@ -32,6 +31,13 @@ namespace render
             if (options.command == Command::demo)
                 processor->resetNotesToDefaults();
 
+            return processor;
+        }
+
+        /** A processor with the command line's kit options applied. */
+        std::unique_ptr<KitProcessor> makeKit (const Options& options, Problem& problem)
+        {
+            auto processor = makeBareKit (options);
             problem = applyKitOptions (*processor, options);
             return problem.failed() ? nullptr : std::move (processor);
         }
@@ -145,13 +151,14 @@ namespace render
             return report (err, Problem::usage ("-o - writes the WAV to standard output, which is a terminal here: "
                                                 "pipe it into a program, or give a file name"));
 
-        Problem problem;
-        auto kit = makeKit (options, problem);
-        if (kit == nullptr)
+        // Outputs first: nothing the run reads may be overwritten, not even a broken input.
+        auto kit = makeBareKit (options);
+        const auto stemNames = stemFileNames (*kit);
+        auto problem = checkOutputs (options, stemNames, kit->kit().presetExtension);
+        if (problem.failed())
             return report (err, problem);
 
-        const auto stemNames = stemFileNames (*kit);
-        problem = checkOutputs (options, stemNames, kit->kit().presetExtension);
+        problem = applyKitOptions (*kit, options);
         if (problem.failed())
             return report (err, problem);
 
