@@ -124,7 +124,8 @@ TEST (MidiRender, OneNoteAtTickZeroMatchesProcessBlockFedTheSameNote)
             expected.copyFrom (channel, start, block, channel, 0, n);
     }
 
-    EXPECT_EQ (wav.audio.getNumSamples(), noteOffSample + 1 + (int) rate);
+    // The file ends with its End-of-Track event, at the note-off.
+    EXPECT_EQ (wav.audio.getNumSamples(), noteOffSample + (int) rate);
     EXPECT_GT (peak (expected, 0, expected.getNumSamples()), 0.05f);
 
     float worst = 0.0f;
@@ -171,7 +172,7 @@ TEST (MidiRender, MergesAllTracksAndFollowsTheTempoMap)
     }
 }
 
-TEST (MidiRender, AFixedTailRendersExactlyThatLongAfterTheLastEvent)
+TEST (MidiRender, AFixedTailRendersExactlyThatLongAfterTheEndOfTheFile)
 {
     const auto folder = freshFolder ("fixed-tail");
     const auto midi = writeMidiFile (folder.getChildFile ("two.mid"), { { 0, 36, 100, 960 }, { 960, 38, 100, 960 } });
@@ -182,8 +183,8 @@ TEST (MidiRender, AFixedTailRendersExactlyThatLongAfterTheLastEvent)
     const auto wav = readWav (file);
     ASSERT_TRUE (wav.ok);
 
-    const auto lastEvent = (int) rate; // the snare's note-off, one second in
-    EXPECT_EQ (wav.audio.getNumSamples(), lastEvent + 1 + (int) (0.5 * rate));
+    const auto endOfTrack = (int) rate; // with the snare's note-off, one second in
+    EXPECT_EQ (wav.audio.getNumSamples(), endOfTrack + (int) (0.5 * rate));
 }
 
 TEST (MidiRender, AnAutomaticTailEndsOnceTheSoundHasDiedAway)
@@ -217,8 +218,9 @@ TEST (StemRender, WritesOneFilePerOutputBusWithOnlyThatBussSound)
                                                                         { 3840, 46, 110, 240 } });
     const auto stems = folder.getChildFile ("stems");
 
-    const auto run = runTool ({ "midi", path (midi), "--stems", path (stems), "--tail", "0.5", "--set", "kickSpace=0",
-                                "--set", "snareSpace=0", "--set", "clapSpace=0", "--set", "hatSpace=0" });
+    const auto run =
+        runTool ({ "midi", path (midi), "--stems", path (stems), "--all-stems", "--tail", "0.5", "--set", "kickSpace=0",
+                   "--set", "snareSpace=0", "--set", "clapSpace=0", "--set", "hatSpace=0" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     EXPECT_EQ (filesIn (stems), juce::StringArray ({ "Clap.wav", "Closed Hat.wav", "Kick.wav", "Main.wav",
@@ -288,16 +290,22 @@ TEST (StemRender, StemsSumToTheMainMixRenderedWithoutOwnOutputs)
     EXPECT_LT (worst, 1.0e-6f);
 }
 
-TEST (StemRender, AlsoWritesTheMixWhenBothAreAskedFor)
+TEST (StemRender, AlsoWritesTheMixAndLeavesOutTheBusesThatCarryNothing)
 {
     const auto folder = freshFolder ("stems-and-mix");
     const auto midi = writeMidiFile (folder.getChildFile ("one.mid"), { { 0, 38, 100, 240 } });
     const auto run = runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("mix.wav")), "--stems",
-                                path (folder.getChildFile ("stems")), "--tail", "0.2" });
+                                path (folder.getChildFile ("stems")), "--tail", "0.2", "--set", "snareSpace=30" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
     EXPECT_TRUE (folder.getChildFile ("mix.wav").existsAsFile());
-    EXPECT_EQ (filesIn (folder.getChildFile ("stems")).size(), 7);
-    EXPECT_EQ (juce::StringArray::fromLines (run.out.trim()).size(), 8);
+
+    // The snare and its reverb; Main carries nothing once every sound has its own output.
+    EXPECT_EQ (filesIn (folder.getChildFile ("stems")), juce::StringArray ({ "Reverb.wav", "Snare.wav" }));
+    const auto lines = juce::StringArray::fromLines (run.out.trim());
+    ASSERT_EQ (lines.size(), 4) << run.out;
+    EXPECT_EQ (lines[0], "Left out the silent stems Main.wav, Kick.wav, Clap.wav, Closed Hat.wav, Open Hat.wav "
+                         "(--all-stems writes every bus)");
+    EXPECT_EQ (lines.joinIntoString ("\n").indexOf ("Wrote"), lines[0].length() + 1);
 }
 
 //==============================================================================

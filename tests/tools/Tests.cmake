@@ -7,6 +7,10 @@ if (TARGET thrumwell_render_core)
     thrumwell_link_core (thrumwell_tools_tests)
     target_include_directories (thrumwell_tools_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries (thrumwell_tools_tests PRIVATE thrumwell_test_support thrumwell_render_core GTest::gtest GTest::gmock)
+    # The signal tests stop the real binary.
+    add_dependencies (thrumwell_tools_tests thrumwell-render)
+    target_compile_definitions (thrumwell_tools_tests PRIVATE
+        THRUMWELL_RENDER_BINARY="$<TARGET_FILE:thrumwell-render>")
     gtest_discover_tests (thrumwell_tools_tests DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 

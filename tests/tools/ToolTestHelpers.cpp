@@ -11,7 +11,7 @@ namespace tool_test
     {
         std::ostringstream out, err;
         ToolRun run;
-        run.exitCode = render::runTool (arguments, out, err, false);
+        run.exitCode = render::runTool (arguments, out, err);
         run.out = out.str();
         run.err = err.str();
         return run;
@@ -33,7 +33,8 @@ namespace tool_test
         return contents;
     }
 
-    juce::File writeMidiFile (const juce::File& file, const std::vector<Note>& notes, const std::vector<Tempo>& tempi)
+    juce::File writeMidiFile (const juce::File& file, const std::vector<Note>& notes, const std::vector<Tempo>& tempi,
+                              int endTick)
     {
         int numTracks = 1;
         for (const auto& note : notes)
@@ -51,9 +52,16 @@ namespace tool_test
         for (const auto& note : notes)
         {
             auto& track = tracks[(size_t) note.track];
-            track.addEvent (juce::MidiMessage::noteOn (10, note.note, (juce::uint8) note.velocity), note.tick);
-            track.addEvent (juce::MidiMessage::noteOff (10, note.note), note.tick + note.lengthTicks);
+            track.addEvent (juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) note.velocity),
+                            note.tick);
+            track.addEvent (juce::MidiMessage::noteOff (note.channel, note.note), note.tick + note.lengthTicks);
         }
+
+        // The JUCE writer ends a track at its last event unless the track holds its own end.
+        if (endTick > 0)
+            for (auto& track : tracks)
+                if (track.getNumEvents() == 0 || track.getEndTime() < endTick)
+                    track.addEvent (juce::MidiMessage::endOfTrack(), endTick);
 
         juce::MidiFile midi;
         midi.setTicksPerQuarterNote (960);
@@ -67,6 +75,43 @@ namespace tool_test
         file.deleteFile();
         juce::FileOutputStream stream (file);
         midi.writeTo (stream, 1);
+        return file;
+    }
+
+    std::vector<juce::uint8> midiFileBytes (int format, int division,
+                                            const std::vector<std::vector<juce::uint8>>& tracks)
+    {
+        const auto bigEndian = [] (std::vector<juce::uint8>& bytes, juce::uint32 value, int size)
+        {
+            for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+                bytes.push_back ((juce::uint8) (value >> shift));
+        };
+
+        std::vector<juce::uint8> bytes { 'M', 'T', 'h', 'd' };
+        bigEndian (bytes, 6, 4);
+        bigEndian (bytes, (juce::uint32) format, 2);
+        bigEndian (bytes, (juce::uint32) tracks.size(), 2);
+        bigEndian (bytes, (juce::uint32) division, 2);
+
+        for (const auto& track : tracks)
+        {
+            bytes.insert (bytes.end(), { 'M', 'T', 'r', 'k' });
+            bigEndian (bytes, (juce::uint32) track.size(), 4);
+            bytes.insert (bytes.end(), track.begin(), track.end());
+        }
+        return bytes;
+    }
+
+    std::vector<juce::uint8> twoHitTrack()
+    {
+        return {
+            0x00, 0x99, 36, 100, 0x30, 0x89, 36, 0, 0x30, 0x99, 38, 100, 0x30, 0x89, 38, 0, 0x00, 0xff, 0x2f, 0x00
+        };
+    }
+
+    juce::File writeBytes (const juce::File& file, const std::vector<juce::uint8>& bytes)
+    {
+        file.replaceWithData (bytes.data(), bytes.size());
         return file;
     }
 

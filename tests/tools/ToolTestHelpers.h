@@ -34,6 +34,7 @@ namespace tool_test
         int velocity = 100;
         int lengthTicks = 120;
         int track = 0;
+        int channel = 10;
     };
 
     struct Tempo
@@ -42,9 +43,21 @@ namespace tool_test
         double bpm = 120.0;
     };
 
-    /** Writes a type-1 Standard MIDI File at 960 ticks per quarter note. */
+    /** Writes a type-1 Standard MIDI File at 960 ticks per quarter note. Every track ends
+        with its last event, or at endTick when that is later. */
     juce::File writeMidiFile (const juce::File& file, const std::vector<Note>& notes,
-                              const std::vector<Tempo>& tempi = {});
+                              const std::vector<Tempo>& tempi = {}, int endTick = 0);
+
+    /** The bytes of a Standard MIDI File put together by hand, for files that the JUCE
+        writer would never make: a header chunk and one "MTrk" chunk per track. */
+    std::vector<juce::uint8> midiFileBytes (int format, int division,
+                                            const std::vector<std::vector<juce::uint8>>& tracks);
+
+    /** A track's bytes: a kick (note 36 on channel 10) at tick 0 and a snare (38) 96 ticks
+        later, each 48 ticks long, then End-of-Track. */
+    std::vector<juce::uint8> twoHitTrack();
+
+    juce::File writeBytes (const juce::File& file, const std::vector<juce::uint8>& bytes);
 
     /** A new empty folder inside the test's temporary home. */
     juce::File freshFolder (const juce::String& name);

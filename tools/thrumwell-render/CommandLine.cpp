@@ -22,11 +22,15 @@ namespace render
             allPresets = 1u << 9,
             dry = 1u << 10,
             sfz = 1u << 11,
-            seed = 1u << 12
+            seed = 1u << 12,
+            channel = 1u << 13,
+            loop = 1u << 14,
+            allStems = 1u << 15
         };
 
         constexpr unsigned renderOptions =
-            output | stems | preset | state | set | sampleRate | blockSize | bits | tail | seed;
+            output | stems | preset | state | set | sampleRate | blockSize | bits | tail | seed | allStems;
+        constexpr unsigned midiOptions = renderOptions | channel | loop;
         constexpr unsigned oneShotOptions = output | preset | allPresets | state | set | dry | bits | sfz;
 
         struct OptionInfo
@@ -49,6 +53,9 @@ namespace render
                 { "--bits", { bits, true } },
                 { "--tail", { tail, true } },
                 { "--seed", { seed, true } },
+                { "--channel", { channel, true } },
+                { "--loop", { loop, false } },
+                { "--all-stems", { allStems, false } },
                 { "--all-presets", { allPresets, false } },
                 { "--dry", { dry, false } },
                 { "--sfz", { sfz, false } },
@@ -78,8 +85,9 @@ namespace render
             switch (command)
             {
                 case Command::demo:
-                case Command::midi:
                     return renderOptions;
+                case Command::midi:
+                    return midiOptions;
                 case Command::oneshots:
                     return oneShotOptions;
                 case Command::help:
@@ -104,7 +112,8 @@ namespace render
             switch (flag)
             {
                 case output:
-                    options.output = fileFromArgument (value);
+                    options.outputToStdout = value == "-";
+                    options.output = options.outputToStdout ? juce::File() : fileFromArgument (value);
                     return {};
                 case stems:
                     options.stemsFolder = fileFromArgument (value);
@@ -121,8 +130,9 @@ namespace render
                     options.settings.push_back (value);
                     return {};
                 case sampleRate:
-                    if (! parseNumber (value, number) || number < 8000.0 || number > 384000.0)
-                        return "--sample-rate must be a number of Hz from 8000 to 384000, got '" + value + "'";
+                    if (! parseNumber (value, number) || number != std::floor (number) || number < 8000.0
+                        || number > 384000.0)
+                        return "--sample-rate must be a whole number of Hz from 8000 to 384000, got '" + value + "'";
                     options.sampleRate = number;
                     return {};
                 case blockSize:
@@ -151,6 +161,22 @@ namespace render
                         return "--seed must be a whole number, got '" + value + "'";
                     options.seed = (juce::int64) number;
                     return {};
+                case channel:
+                    if (value == "all")
+                    {
+                        options.channel = 0;
+                        return {};
+                    }
+                    if (! parseNumber (value, number) || number != std::floor (number) || number < 1.0 || number > 16.0)
+                        return "--channel must be a MIDI channel from 1 to 16 or 'all', got '" + value + "'";
+                    options.channel = (int) number;
+                    return {};
+                case loop:
+                    options.loop = true;
+                    return {};
+                case allStems:
+                    options.allStems = true;
+                    return {};
                 case allPresets:
                     options.allPresets = true;
                     return {};
@@ -166,6 +192,11 @@ namespace render
 
         juce::String checkCombination (const Options& options, unsigned given)
         {
+            if ((given & allStems) != 0 && (given & stems) == 0)
+                return "--all-stems needs --stems DIR";
+            if ((given & loop) != 0 && (given & tail) != 0)
+                return "--loop folds the whole tail into the loop, so it takes no --tail";
+
             switch (options.command)
             {
                 case Command::demo:
@@ -179,7 +210,7 @@ namespace render
                         return "midi needs -o OUT.wav (or --stems DIR)";
                     return {};
                 case Command::oneshots:
-                    if ((given & output) == 0)
+                    if ((given & output) == 0 || options.outputToStdout)
                         return "oneshots needs -o DIR";
                     if ((given & preset) != 0 && options.allPresets)
                         return "--preset and --all-presets cannot be used together";
@@ -201,7 +232,10 @@ namespace render
         auto& options = result.options;
 
         if (arguments.isEmpty())
-            return result; // no command: show the help
+        {
+            result.noArguments = true;
+            return result;
+        }
 
         const auto& first = arguments[0];
         if (first == "-h" || first == "--help")
@@ -311,9 +345,12 @@ processor the plug-in runs.
 Usage:
   thrumwell-render demo -o OUT.wav [render options]
       Renders a built-in two-bar groove at 120 BPM with the default kit.
-  thrumwell-render midi FILE.mid -o OUT.wav [render options]
-      Renders a Standard MIDI File (all tracks merged, tempo changes honoured), followed by
-      the tail until the sound has died away.
+  thrumwell-render midi FILE.mid -o OUT.wav [render options] [--channel N|all] [--loop]
+      Renders a Standard MIDI File (format 0, 1 or 2, all tracks merged, tempo changes and
+      SMPTE time honoured) up to its End-of-Track event, followed by the tail until the sound
+      has died away. A damaged file that players still play (stray bytes after the last
+      track, a last track cut short, a header that miscounts its tracks) renders with a
+      warning that says what was wrong.
   thrumwell-render oneshots -o DIR [--preset NAME | --all-presets] [--dry] [--bits 24|32f] [--sfz]
       Writes one WAV per sound, exactly as the plug-in's Export Kit does (one hit, full velocity,
       no Living variation, with the reverb, 44.1 kHz, at most 12 s), named
@@ -323,23 +360,43 @@ Usage:
       Lists the parameters: ID, name, range and default.
   thrumwell-render presets
       Lists the preset names as the preset bar shows them.
+  thrumwell-render help
+      Shows this text (so do -h and --help).
 
 Render options (demo, midi):
-  -o, --output FILE      the mixed WAV file (every sound on the main output)
-  --stems DIR            one WAV per output bus, named after the bus ("Main.wav", "Kick.wav",
-                         ... "Reverb.wav"), with every sound and the reverb on its own output
-  --tail SECONDS         render exactly this long after the last MIDI event (default: until
-                         the sound has died away, at most 30 s)
-  --sample-rate HZ       default 44100
+  -o, --output FILE      the mixed WAV file (every sound on the main output); "-o -" writes
+                         it to standard output, for piping into another program
+  --stems DIR            one WAV per output bus that carries sound in this render, named
+                         after the bus ("Kick.wav", ... "Reverb.wav"; "Main.wav" only when
+                         something plays through the main bus), with every sound and the
+                         reverb on its own output; the stems sum to the mix
+  --all-stems            with --stems, write every bus, silent ones too
+  --tail SECONDS         render exactly this long after the end of the file (its End-of-Track
+                         event, or its last event; --tail 0 ends right there); default: until
+                         the sound has died away, at most 30 s
+  --sample-rate HZ       a whole number from 8000 to 384000, default 44100
   --block-size SAMPLES   the processor's block size, default 512
   --bits 16|24|32f       16- or 24-bit integer or 32-bit float WAV, default 24
   --seed N               seed the engine with N, so the same command renders the same samples
 
+MIDI options (midi):
+  --channel N|all        play only MIDI channel N (1-16), or every channel. Default: channel
+                         10, the General MIDI drum channel, when the file has notes there
+                         (said in one line on stderr when other channels are left out),
+                         otherwise every channel
+  --loop                 render exactly the file's length, up to its End-of-Track event, and
+                         fold what rings on past the end back onto the start, so that the WAV
+                         loops without a seam in a sampler or a DAW clip (takes no --tail)
+
 Kit options (demo, midi, oneshots):
-  --preset NAME          a preset as the preset bar names it, for example Factory/Jungle
+  --preset NAME|FILE     a preset: the name the preset bar shows (Factory/Jungle), that name
+                         in any case (factory/jungle), or its last part alone (Jungle) when
+                         only one preset has it; or a preset file by its path (FILE.twpreset)
   --state FILE           a saved plug-in state (as a host stores it, or its XML)
-  --set ID=VALUE         set one parameter in its own units, for example --set kickTune=55
-                         or --set "snareType=Rim"; repeatable; see 'thrumwell-render params'
+  --set ID=VALUE         set one parameter in its own units, for example --set kickTune=55,
+                         --set kickTune=G1 (a note name, where the parameter shows one) or
+                         --set "snareType=Rim"; parameters that step in whole numbers take
+                         whole numbers only; repeatable; see 'thrumwell-render params'
                          (--state, then --preset, then every --set, in that order)
 
 One-shot options:
@@ -350,7 +407,25 @@ One-shot options:
 Every demo or MIDI render plays on a fresh engine seeded from the clock, like a new plug-in
 instance: the noise in snares, claps and hats and any Living variation differ slightly from run
 to run, unless --seed fixes it. One-shots use the export's fixed seed and come out identical every time.
-Problems are reported in one line on stderr with a non-zero exit; no partial file is left.
+
+A render whose notes play no sound of the kit (after the channel choice) is refused before it
+starts. When the master soft clipper shaped more than a few samples, a warning gives the peak
+and an --set output=... level that keeps the render clean.
+
+Files: every result is written under a hidden temporary name and moved into place only when
+the whole run has succeeded. A failed or interrupted run removes every file and folder it made
+and leaves everything that was there before untouched. The output may not be an input file,
+nor a file that a stem would overwrite.
+
+Exit status:
+  0    success
+  1    a render, read or write failed (a missing or damaged file, a full disk, nothing to play)
+  2    the command line cannot be used (unknown options, bad values, a bad --set, an unknown
+       preset, an output that would overwrite an input; also no arguments at all, which prints
+       this text to stderr)
+  130  interrupted with Ctrl-C (a second Ctrl-C stops at once)
+  143  stopped by SIGTERM
+Problems are reported in one line each on stderr.
 )";
     }
 } // namespace render

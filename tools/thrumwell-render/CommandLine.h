@@ -31,6 +31,7 @@ namespace render
         Command command = Command::help;
         juce::File midiFile;
         juce::File output; // the WAV file, or the folder for one-shots
+        bool outputToStdout = false; // "-o -"
         juce::File stemsFolder;
         juce::String preset;
         juce::File stateFile;
@@ -40,6 +41,9 @@ namespace render
         SampleFormat format = SampleFormat::int24;
         std::optional<double> tailSeconds;
         std::optional<juce::int64> seed; // none: seeded from the clock, like a plug-in instance
+        std::optional<int> channel; // 1..16, 0 for every channel; none: 10 when it has notes
+        bool loop = false;
+        bool allStems = false;
         bool allPresets = false;
         bool dry = false;
         bool sfz = false;
@@ -49,6 +53,7 @@ namespace render
     {
         Options options;
         juce::String error; // empty when the command line is usable
+        bool noArguments = false; // the help goes to stderr, and the run fails
     };
 
     /** Reads the arguments after the program name. Relative paths are taken from the current

@@ -1,74 +1,149 @@
 #include "KitSetup.h"
 
 #include "ParameterText.h"
+#include "presets/XmlReading.h"
 #include "processor/KitProcessor.h"
 
 namespace render
 {
+    namespace
+    {
+        // How juce::AudioProcessor::copyXmlToBinary marks its blobs.
+        constexpr juce::uint32 stateBlobMagic = 0x21324356;
+
+        juce::String lastPart (const juce::String& name) { return name.fromLastOccurrenceOf ("/", false, false); }
+    } // namespace
+
     juce::StringArray presetNames (KitProcessor& processor) { return processor.presetManager.presetList(); }
 
-    juce::String loadPresetNamed (KitProcessor& processor, const juce::String& name)
+    juce::String resolvePresetName (const juce::StringArray& names, const juce::String& typed, Problem& problem)
     {
-        if (! presetNames (processor).contains (name))
-            return "unknown preset '" + name + "' (see 'thrumwell-render presets')";
+        problem = {};
+        if (names.contains (typed))
+            return typed;
 
-        if (! processor.presetManager.loadPreset (name))
-            return "cannot load preset '" + name + "'";
+        const std::function<bool (const juce::String&)> rules[] = {
+            [&typed] (const juce::String& name) { return name.equalsIgnoreCase (typed); },
+            [&typed] (const juce::String& name) { return lastPart (name).equalsIgnoreCase (typed); },
+        };
+
+        for (const auto& matches : rules)
+        {
+            juce::StringArray found;
+            for (const auto& name : names)
+                if (matches (name))
+                    found.add (name);
+
+            if (found.size() == 1)
+                return found[0];
+
+            if (found.size() > 1)
+            {
+                problem = Problem::usage ("the preset name '" + typed + "' is ambiguous: " + found.joinIntoString (", ")
+                                          + " (give the whole name)");
+                return {};
+            }
+        }
+
+        problem = Problem::usage ("unknown preset '" + typed + "' (see 'thrumwell-render presets')");
+        return {};
+    }
+
+    Problem loadPresetFile (KitProcessor& processor, const juce::File& file)
+    {
+        const auto path = file.getFullPathName();
+        if (! file.existsAsFile())
+            return { "preset file not found: " + path };
+
+        auto xml = XmlReading::parseFile (file);
+        if (xml == nullptr || xml->getTagName() != processor.state.state.getType().toString())
+            return { "not a " + processor.getName() + " preset: " + path };
+
+        // Read as a state without a note map and name, so that the plug-in's own state reader
+        // cleans it; a preset file, like the preset bar's, changes only the parameters.
+        for (int i = xml->getNumChildElements(); --i >= 0;)
+            if (xml->getChildElement (i)->hasTagName ("NOTES"))
+                xml->removeChildElement (xml->getChildElement (i), true);
+        xml->removeAttribute ("presetName");
+
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        processor.presetManager.currentName = file.getFileNameWithoutExtension();
+        return {};
+    }
+
+    Problem loadPresetNamed (KitProcessor& processor, const juce::String& name)
+    {
+        if (name.endsWithIgnoreCase (processor.kit().presetExtension))
+            return loadPresetFile (processor, juce::File::getCurrentWorkingDirectory().getChildFile (name));
+
+        Problem problem;
+        const auto resolved = resolvePresetName (presetNames (processor), name, problem);
+        if (problem.failed())
+            return problem;
+
+        if (! processor.presetManager.loadPreset (resolved))
+            return { "cannot load preset '" + resolved + "'" };
 
         return {};
     }
 
-    juce::String loadStateFile (KitProcessor& processor, const juce::File& file)
+    Problem loadStateFile (KitProcessor& processor, const juce::File& file)
     {
         const auto path = file.getFullPathName();
         if (! file.existsAsFile())
-            return "state file not found: " + path;
+            return { "state file not found: " + path };
+
+        // A state is a few kilobytes; the XML reader refuses anything near this size anyway.
+        if (file.getSize() > (juce::int64) XmlReading::maxBytes + 8)
+            return { "state file is too large for a " + processor.getName() + " state: " + path };
 
         juce::MemoryBlock data;
         if (! file.loadFileAsData (data) || data.isEmpty())
-            return "state file is empty or unreadable: " + path;
+            return { "state file is empty or unreadable: " + path };
 
-        // A plain XML file is accepted too and wrapped the way a host stores it.
-        if (auto xml = juce::parseXML (data.toString()))
+        std::unique_ptr<juce::XmlElement> xml;
+        if (data.getSize() > 8 && juce::ByteOrder::littleEndianInt (data.getData()) == stateBlobMagic)
         {
+            xml = XmlReading::parseStateBlob (data.getData(), (int) data.getSize());
+        }
+        else
+        {
+            // A plain XML file is accepted too and wrapped the way a host stores it.
+            xml = XmlReading::parseText (data.getData(), data.getSize());
             data.reset();
-            juce::AudioProcessor::copyXmlToBinary (*xml, data);
+            if (xml != nullptr)
+                juce::AudioProcessor::copyXmlToBinary (*xml, data);
         }
 
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-        if (xml == nullptr || ! xml->hasTagName (processor.state.state.getType()))
-            return "not a " + processor.getName() + " state: " + path;
+        if (xml == nullptr || xml->getTagName() != processor.state.state.getType().toString())
+            return { "not a " + processor.getName() + " state: " + path };
 
         processor.setStateInformation (data.getData(), (int) data.getSize());
         return {};
     }
 
-    juce::String applySettings (KitProcessor& processor, const std::vector<juce::String>& settings)
+    Problem applySettings (KitProcessor& processor, const std::vector<juce::String>& settings)
     {
         for (const auto& setting : settings)
         {
             const auto problem = applySetting (processor.state, setting);
             if (problem.isNotEmpty())
-                return problem;
+                return Problem::usage (problem);
         }
         return {};
     }
 
-    juce::String applyKitOptions (KitProcessor& processor, const Options& options)
+    Problem applyKitOptions (KitProcessor& processor, const Options& options)
     {
         if (options.stateFile != juce::File())
-        {
-            const auto problem = loadStateFile (processor, options.stateFile);
-            if (problem.isNotEmpty())
+            if (auto problem = loadStateFile (processor, options.stateFile); problem.failed())
                 return problem;
-        }
 
         if (options.preset.isNotEmpty())
-        {
-            const auto problem = loadPresetNamed (processor, options.preset);
-            if (problem.isNotEmpty())
+            if (auto problem = loadPresetNamed (processor, options.preset); problem.failed())
                 return problem;
-        }
 
         return applySettings (processor, options.settings);
     }

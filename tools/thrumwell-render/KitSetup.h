@@ -1,24 +1,34 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "Problem.h"
 
 class KitProcessor;
 
 namespace render
 {
-    /** Applies --state, then --preset, then every --set to a processor; returns an error text
-        naming the first problem (empty on success). */
-    juce::String applyKitOptions (KitProcessor& processor, const Options& options);
+    /** Applies --state, then --preset, then every --set to a processor. */
+    Problem applyKitOptions (KitProcessor& processor, const Options& options);
 
-    /** Loads a preset by the name the preset bar shows; only names that the preset list holds
-        are accepted, so a name can never reach outside the presets folder. */
-    juce::String loadPresetNamed (KitProcessor& processor, const juce::String& name);
+    /** Finds the preset a typed name means among the preset bar's names: the exact name, else
+        the one name that matches ignoring case, else the one whose last part (after "/")
+        matches ignoring case. An ambiguous name lists its candidates in problem. Only names
+        in the list are ever returned, so a name can never reach outside the presets folder. */
+    juce::String resolvePresetName (const juce::StringArray& names, const juce::String& typed, Problem& problem);
 
-    /** Applies every --set; returns an error text. */
-    juce::String applySettings (KitProcessor& processor, const std::vector<juce::String>& settings);
+    /** Loads a preset by a name as resolvePresetName takes it, or, when it ends in the preset
+        extension, a preset file by its path. */
+    Problem loadPresetNamed (KitProcessor& processor, const juce::String& name);
 
-    /** Reads a saved plug-in state (the host's binary blob or its plain XML). */
-    juce::String loadStateFile (KitProcessor& processor, const juce::File& file);
+    /** Loads a preset file from anywhere, through the same checks as the plug-in's state. */
+    Problem loadPresetFile (KitProcessor& processor, const juce::File& file);
+
+    /** Applies every --set. */
+    Problem applySettings (KitProcessor& processor, const std::vector<juce::String>& settings);
+
+    /** Reads a saved plug-in state (the host's binary blob or its plain XML) through the
+        plug-in's guarded XML reader. */
+    Problem loadStateFile (KitProcessor& processor, const juce::File& file);
 
     juce::StringArray presetNames (KitProcessor& processor);
 

@@ -3,6 +3,7 @@
 #include "kit/KitDefinition.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace render
 {
@@ -16,6 +17,21 @@ namespace render
             bpm = change.bpm;
         }
         return bpm;
+    }
+
+    juce::int64 EventList::lastNoteOnSample() const noexcept
+    {
+        for (auto i = events.size(); i-- > 0;)
+            if (events[i].message.isNoteOn())
+                return events[i].sample;
+        return -1;
+    }
+
+    juce::int64 EventList::endSample() const noexcept
+    {
+        if (endOfTrackSample.has_value() && *endOfTrackSample > lastNoteOnSample())
+            return *endOfTrackSample;
+        return events.empty() ? 0 : lastEventSample + 1;
     }
 
     namespace
@@ -41,9 +57,312 @@ namespace render
                     return assignment.note;
             return -1;
         }
+
+        //==============================================================================
+        juce::uint32 bigEndian32 (const juce::uint8* p) noexcept
+        {
+            return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3];
+        }
+
+        int bigEndian16 (const juce::uint8* p) noexcept { return (p[0] << 8) | p[1]; }
+
+        juce::uint32 littleEndian32 (const juce::uint8* p) noexcept
+        {
+            return ((juce::uint32) p[3] << 24) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[1] << 8) | p[0];
+        }
+
+        bool isChunkName (const juce::uint8* p) noexcept
+        {
+            for (int i = 0; i < 4; ++i)
+                if (p[i] < 0x20 || p[i] > 0x7e)
+                    return false;
+            return true;
+        }
+
+        juce::String at (size_t offset) { return "byte " + juce::String ((juce::int64) offset); }
+
+        juce::String bytes (size_t count)
+        {
+            return juce::String ((juce::int64) count) + (count == 1 ? " byte" : " bytes");
+        }
+
+        juce::String tracks (size_t count)
+        {
+            return juce::String ((juce::int64) count) + (count == 1 ? " track" : " tracks");
+        }
+
+        struct TrackSpan
+        {
+            size_t offset = 0, size = 0;
+        };
+
+        /** The chunk structure of a file, with what had to be read around. */
+        struct Layout
+        {
+            int division = 0;
+            std::vector<TrackSpan> tracks;
+        };
+
+        // The JUCE reader refuses a whole file for any of the small faults that players forgive,
+        // so the chunks are found here, and only whole, well-formed tracks reach it.
+        juce::String scanChunks (const juce::uint8* data, size_t size, Layout& layout, juce::StringArray& repairs)
+        {
+            size_t start = 0, end = size;
+
+            if (size >= 12 && std::memcmp (data, "RIFF", 4) == 0)
+            {
+                if (std::memcmp (data + 8, "RMID", 4) != 0)
+                    return "a RIFF file, but not RIFF MIDI (" + at (8) + ")";
+
+                bool found = false;
+                for (size_t pos = 12; pos + 8 <= size;)
+                {
+                    const size_t length = littleEndian32 (data + pos + 4);
+                    if (std::memcmp (data + pos, "data", 4) == 0)
+                    {
+                        start = pos + 8;
+                        end = std::min (size, start + length);
+                        found = true;
+                        break;
+                    }
+                    pos += 8 + length + (length & 1);
+                }
+
+                if (! found)
+                    return "a RIFF MIDI file without a \"data\" chunk";
+            }
+
+            if (end - start < 8 || std::memcmp (data + start, "MThd", 4) != 0)
+                return "no \"MThd\" header chunk at " + at (start);
+
+            const size_t headerLength = bigEndian32 (data + start + 4);
+            if (headerLength < 6)
+                return "the header chunk at " + at (start) + " is " + bytes (headerLength) + " long, not 6";
+            if (headerLength > end - start - 8)
+                return "the header chunk at " + at (start) + " claims " + bytes (headerLength) + ", but the file ends "
+                       + bytes (end - start - 8) + " later";
+
+            const auto format = bigEndian16 (data + start + 8);
+            const auto declaredTracks = (size_t) bigEndian16 (data + start + 10);
+            const auto division = bigEndian16 (data + start + 12);
+
+            if (format > 2)
+                return "the header gives format " + juce::String (format) + " (" + at (start + 8)
+                       + "), which is none of 0, 1 and 2";
+
+            if (division == 0)
+                return "the header's time division is 0 ticks per quarter note (" + at (start + 12) + ")";
+
+            if ((division & 0x8000) != 0)
+            {
+                const auto framesPerSecond = -(int) (juce::int8) (division >> 8);
+                if ((division & 0xff) == 0
+                    || ! (framesPerSecond == 24 || framesPerSecond == 25 || framesPerSecond == 29
+                          || framesPerSecond == 30))
+                    return "the header's SMPTE time division " + juce::String (framesPerSecond) + " frames of "
+                           + juce::String (division & 0xff) + " ticks is not valid (" + at (start + 12) + ")";
+            }
+
+            layout.division = division;
+
+            for (size_t pos = start + 8 + headerLength; pos < end;)
+            {
+                const auto left = end - pos;
+                if (left < 8 || ! isChunkName (data + pos))
+                {
+                    repairs.add ("ignored " + bytes (left) + " after the last track (from " + at (pos) + ")");
+                    break;
+                }
+
+                const size_t length = bigEndian32 (data + pos + 4);
+                const auto isTrack = std::memcmp (data + pos, "MTrk", 4) == 0;
+
+                if (length > left - 8)
+                {
+                    if (isTrack)
+                    {
+                        repairs.add ("track " + juce::String ((int) layout.tracks.size() + 1) + " (" + at (pos)
+                                     + ") claims " + bytes (length) + ", but the file ends " + bytes (left - 8)
+                                     + " later; read what is there");
+                        layout.tracks.push_back ({ pos + 8, left - 8 });
+                    }
+                    else
+                    {
+                        repairs.add ("ignored the chunk \"" + juce::String::fromUTF8 ((const char*) data + pos, 4)
+                                     + "\" at " + at (pos) + ", which runs past the end of the file");
+                    }
+                    break;
+                }
+
+                // Chunks of other kinds are skipped, as the format asks of every reader.
+                if (isTrack)
+                    layout.tracks.push_back ({ pos + 8, length });
+
+                pos += 8 + length;
+            }
+
+            if (layout.tracks.empty())
+                return "no \"MTrk\" track chunk after the header";
+
+            if (layout.tracks.size() != declaredTracks)
+                repairs.add ("the header announces " + tracks (declaredTracks) + " (" + at (start + 10)
+                             + "), the file holds " + tracks (layout.tracks.size()) + "; read all of them");
+
+            // The JUCE reader counts tracks in a signed 16-bit number.
+            constexpr size_t maxTracks = 32767;
+            if (layout.tracks.size() > maxTracks)
+            {
+                repairs.add ("read only the first " + tracks (maxTracks) + " of " + tracks (layout.tracks.size()));
+                layout.tracks.resize (maxTracks);
+            }
+
+            return {};
+        }
+
+        /** Tick to seconds through the tempo map, in O(log n) per event. */
+        class TickClock
+        {
+        public:
+            TickClock (int division, const std::vector<std::pair<double, double>>& tempoChanges)
+            {
+                if ((division & 0x8000) != 0)
+                {
+                    auto framesPerSecond = (double) -(int) (juce::int8) (division >> 8);
+                    if (framesPerSecond == 29.0)
+                        framesPerSecond = 30000.0 / 1001.0; // drop-frame
+                    smpteSecondsPerTick = 1.0 / (framesPerSecond * (double) (division & 0xff));
+                    return;
+                }
+
+                const auto ticksPerQuarter = (double) division;
+                points.push_back ({ 0.0, 0.0, 0.5 / ticksPerQuarter });
+
+                for (const auto& [tick, secondsPerQuarter] : tempoChanges)
+                {
+                    const auto& last = points.back();
+                    points.push_back ({ tick, last.seconds + (tick - last.tick) * last.secondsPerTick,
+                                        secondsPerQuarter / ticksPerQuarter });
+                }
+            }
+
+            double seconds (double tick) const
+            {
+                if (points.empty())
+                    return tick * smpteSecondsPerTick;
+
+                auto next = std::upper_bound (points.begin(), points.end(), tick,
+                                              [] (double t, const Point& p) { return t < p.tick; });
+                const auto& point = *(next == points.begin() ? next : next - 1);
+                return point.seconds + (tick - point.tick) * point.secondsPerTick;
+            }
+
+        private:
+            struct Point
+            {
+                double tick, seconds, secondsPerTick;
+            };
+
+            std::vector<Point> points;
+            double smpteSecondsPerTick = 0.0;
+        };
     } // namespace
 
-    juce::String readMidiFile (const juce::File& file, double sampleRate, EventList& result)
+    juce::String readMidiData (const void* rawData, size_t size, const juce::String& name, double sampleRate,
+                               EventList& result, juce::StringArray* warnings)
+    {
+        result = {};
+        const auto* data = static_cast<const juce::uint8*> (rawData);
+
+        Layout layout;
+        juce::StringArray repairs;
+        const auto problem = scanChunks (data, size, layout, repairs);
+        if (problem.isNotEmpty())
+            return "not a valid Standard MIDI File (" + problem + "): " + name;
+
+        if (warnings != nullptr)
+            for (const auto& repair : repairs)
+                warnings->add (name + ": " + repair);
+
+        // Only complete chunks, under a header the JUCE reader accepts for any track count.
+        juce::MemoryOutputStream image;
+        image.write ("MThd", 4);
+        image.writeIntBigEndian (6);
+        image.writeShortBigEndian (1);
+        image.writeShortBigEndian ((short) layout.tracks.size());
+        image.writeShortBigEndian ((short) layout.division);
+        for (const auto& track : layout.tracks)
+        {
+            image.write ("MTrk", 4);
+            image.writeIntBigEndian ((int) track.size);
+            image.write (data + track.offset, track.size);
+        }
+
+        juce::MemoryInputStream imageStream (image.getData(), image.getDataSize(), false);
+        juce::MidiFile midiFile;
+        if (! midiFile.readFrom (imageStream, false))
+            return "not a valid Standard MIDI File: " + name;
+
+        std::vector<std::pair<double, double>> tempoChanges; // tick, seconds per quarter note
+        for (int track = 0; track < midiFile.getNumTracks(); ++track)
+            for (const auto* holder : *midiFile.getTrack (track))
+                if (holder->message.isTempoMetaEvent() && holder->message.getTempoSecondsPerQuarterNote() > 0.0)
+                    tempoChanges.emplace_back (holder->message.getTimeStamp(),
+                                               holder->message.getTempoSecondsPerQuarterNote());
+        std::stable_sort (tempoChanges.begin(), tempoChanges.end(),
+                          [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+        const TickClock clock (layout.division, tempoChanges);
+        bool hasNotes = false;
+
+        for (int track = 0; track < midiFile.getNumTracks(); ++track)
+        {
+            for (const auto* holder : *midiFile.getTrack (track))
+            {
+                const auto& message = holder->message;
+                const auto seconds = clock.seconds (message.getTimeStamp());
+
+                if (! std::isfinite (seconds) || seconds < 0.0 || seconds > maxMidiSeconds)
+                    return "MIDI file has events beyond " + juce::String ((int) (maxMidiSeconds / 60.0))
+                           + " minutes, which is more than this tool renders: " + name;
+
+                const auto sample = toSample (seconds, sampleRate);
+
+                if (message.isTempoMetaEvent())
+                {
+                    const auto secondsPerQuarter = message.getTempoSecondsPerQuarterNote();
+                    if (secondsPerQuarter > 0.0)
+                        result.tempo.push_back ({ sample, 60.0 / secondsPerQuarter });
+                    continue;
+                }
+
+                if (message.isEndOfTrackMetaEvent())
+                {
+                    result.endOfTrackSample = juce::jmax (result.endOfTrackSample.value_or (0), sample);
+                    continue;
+                }
+
+                if (message.isMetaEvent() || message.isSysEx() || message.getChannel() == 0)
+                    continue;
+
+                if (message.isNoteOn())
+                {
+                    hasNotes = true;
+                    ++result.notesPerChannel[(size_t) message.getChannel() - 1];
+                }
+
+                result.events.push_back ({ sample, message });
+            }
+        }
+
+        if (! hasNotes)
+            return "MIDI file has no notes: " + name;
+
+        sortAndMeasure (result);
+        return {};
+    }
+
+    juce::String readMidiFile (const juce::File& file, double sampleRate, EventList& result,
+                               juce::StringArray* warnings)
     {
         result = {};
         const auto path = file.getFullPathName();
@@ -52,51 +371,31 @@ namespace render
             return "MIDI file not found: " + path;
         if (file.getSize() == 0)
             return "MIDI file is empty: " + path;
+        if (file.getSize() > maxMidiFileBytes)
+            return "MIDI file is larger than " + juce::String (maxMidiFileBytes / (1024 * 1024))
+                   + " MB, too large for a MIDI file: " + path;
 
-        juce::FileInputStream stream (file);
-        if (! stream.openedOk())
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data))
             return "cannot read MIDI file: " + path;
 
-        juce::MidiFile midiFile;
-        if (! midiFile.readFrom (stream, true))
-            return "not a valid Standard MIDI File: " + path;
+        return readMidiData (data.getData(), data.getSize(), path, sampleRate, result, warnings);
+    }
 
-        midiFile.convertTimestampTicksToSeconds();
+    int defaultChannel (const EventList& list) noexcept { return list.notesPerChannel[9] > 0 ? 10 : 0; }
 
-        bool hasNotes = false;
-        for (int track = 0; track < midiFile.getNumTracks(); ++track)
-        {
-            const auto* sequence = midiFile.getTrack (track);
-            for (const auto* holder : *sequence)
-            {
-                const auto& message = holder->message;
-                const auto seconds = message.getTimeStamp();
+    void keepOnlyChannel (EventList& list, int channel)
+    {
+        list.events.erase (std::remove_if (list.events.begin(), list.events.end(),
+                                           [channel] (const TimedEvent& event)
+                                           { return event.message.getChannel() != channel; }),
+                           list.events.end());
 
-                if (! std::isfinite (seconds) || seconds < 0.0 || seconds > maxMidiSeconds)
-                    return "MIDI file has events beyond " + juce::String ((int) (maxMidiSeconds / 60.0))
-                           + " minutes, which is more than this tool renders: " + path;
+        for (int other = 1; other <= 16; ++other)
+            if (other != channel)
+                list.notesPerChannel[(size_t) other - 1] = 0;
 
-                if (message.isTempoMetaEvent())
-                {
-                    const auto secondsPerQuarter = message.getTempoSecondsPerQuarterNote();
-                    if (secondsPerQuarter > 0.0)
-                        result.tempo.push_back ({ toSample (seconds, sampleRate), 60.0 / secondsPerQuarter });
-                    continue;
-                }
-
-                if (message.isMetaEvent() || message.isSysEx())
-                    continue;
-
-                hasNotes = hasNotes || message.isNoteOn();
-                result.events.push_back ({ toSample (seconds, sampleRate), message });
-            }
-        }
-
-        if (! hasNotes)
-            return "MIDI file has no notes: " + path;
-
-        sortAndMeasure (result);
-        return {};
+        list.lastEventSample = list.events.empty() ? 0 : list.events.back().sample;
     }
 
     EventList demoGroove (const KitDefinition& kit, double sampleRate)
@@ -155,6 +454,7 @@ namespace render
                     { toSample (start, sampleRate), juce::MidiMessage::noteOn (10, note, (juce::uint8) hit.velocity) });
                 list.events.push_back (
                     { toSample (start + 0.9 * secondsPerStep, sampleRate), juce::MidiMessage::noteOff (10, note) });
+                ++list.notesPerChannel[9];
             }
         }
 

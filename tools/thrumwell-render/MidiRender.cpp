@@ -1,18 +1,15 @@
 #include "MidiRender.h"
 
+#include "Interruption.h"
 #include "KitSetup.h"
+#include "LevelCheck.h"
 #include "Progress.h"
 #include "processor/KitProcessor.h"
-
-#include <atomic>
 
 namespace render
 {
     namespace
     {
-        std::atomic<bool> cancelRequested { false };
-        static_assert (std::atomic<bool>::is_always_lock_free);
-
         /** Tells the processor where the render is and at which tempo. */
         class RenderPlayHead : public juce::AudioPlayHead
         {
@@ -61,13 +58,11 @@ namespace render
         }
     } // namespace
 
-    void requestCancel() noexcept { cancelRequested.store (true); }
-
-    juce::String renderEvents (KitProcessor& processor, const EventList& events, const RenderSettings& settings,
-                               const BlockSink& sink, ProgressBar* progress)
+    Problem renderEvents (KitProcessor& processor, const EventList& events, const RenderSettings& settings,
+                          const BlockSink& sink, ProgressBar* progress)
     {
         if (! applyLayout (processor, settings.ownOutputs))
-            return "the processor refused the output layout";
+            return { "the processor refused the output layout" };
 
         if (settings.ownOutputs)
             setAllOwnOutputs (processor, true);
@@ -92,23 +87,26 @@ namespace render
 
         const auto samples = [sampleRate] (double seconds)
         { return (juce::int64) std::llround (seconds * sampleRate); };
-        const auto endOfEvents = events.lastEventSample + 1;
+        const auto endOfEvents = events.endSample();
+        const auto fixedLength = settings.exactLength.has_value() || settings.tailSeconds.has_value();
         const auto tailEnd =
-            endOfEvents + samples (settings.tailSeconds ? *settings.tailSeconds : maxAutomaticTailSeconds);
+            settings.exactLength.has_value()
+                ? *settings.exactLength
+                : endOfEvents + samples (settings.tailSeconds ? *settings.tailSeconds : maxAutomaticTailSeconds);
         const auto silenceHold = samples (silenceHoldSeconds);
-        const auto expectedLength =
-            juce::jmax ((juce::int64) 1, settings.tailSeconds ? tailEnd : endOfEvents + samples (2.0));
+        const auto expectedLength = juce::jmax ((juce::int64) 1, fixedLength ? tailEnd : endOfEvents + samples (2.0));
 
         juce::int64 position = 0;
         juce::int64 lastLoud = -1;
         size_t nextEvent = 0, nextTempo = 0;
-        juce::String problem;
+        Problem problem;
+        const ScopedPolling polling;
 
         while (position < tailEnd)
         {
-            if (cancelRequested.load())
+            if (cancelRequested())
             {
-                problem = "interrupted";
+                problem = { "interrupted; the unfinished files were removed", cancelExitCode() };
                 break;
             }
 
@@ -132,9 +130,12 @@ namespace render
             if (loud >= 0)
                 lastLoud = position + loud;
 
+            if (settings.meter != nullptr)
+                settings.meter->measure (buffer, numSamples);
+
             if (! sink (buffer, numSamples))
             {
-                problem = "cannot write the rendered audio (is the disk full?)";
+                problem = { "cannot write the rendered audio (is the disk full?)" };
                 break;
             }
 
@@ -143,8 +144,8 @@ namespace render
             if (progress != nullptr)
                 progress->update (juce::jmin (1.0, (double) position / (double) expectedLength));
 
-            const auto quietSince = juce::jmax (lastLoud, events.lastEventSample);
-            if (! settings.tailSeconds && position >= endOfEvents && position - quietSince >= silenceHold)
+            const auto quietSince = juce::jmax (lastLoud, endOfEvents - 1);
+            if (! fixedLength && position >= endOfEvents && position - quietSince >= silenceHold)
                 break;
         }
 

@@ -1,5 +1,7 @@
 #include "OneShots.h"
 
+#include "Interruption.h"
+#include "OutputFiles.h"
 #include "WavOutput.h"
 #include "processor/KitProcessor.h"
 
@@ -116,41 +118,58 @@ namespace render
         return text;
     }
 
-    juce::String writeOneShots (KitProcessor& processor, const juce::File& folder, bool dry, SampleFormat format,
-                                bool sfz, juce::Array<juce::File>& written)
+    Problem writeOneShots (KitProcessor& processor, const juce::File& folder, bool dry, SampleFormat format, bool sfz,
+                           OutputFiles& files)
     {
-        if (! folder.isDirectory() && ! folder.createDirectory())
-            return "cannot create the folder " + folder.getFullPathName();
+        if (const auto problem = files.makeFolder (folder); problem.isNotEmpty())
+            return { problem };
 
         const auto& kit = processor.kit();
         const auto presetName = processor.presetManager.currentName;
         juce::StringArray names;
+        const ScopedPolling polling;
 
         for (int pad = 0; pad < (int) kit.pads.size(); ++pad)
         {
+            if (cancelRequested())
+                return { "interrupted; the unfinished files were removed", cancelExitCode() };
+
             const auto name = exportFileName (presetName, kit.pads[(size_t) pad].name);
             const auto file = folder.getChildFile (name);
+
+            auto problem = checkWavDestination (file);
+            if (problem.isNotEmpty())
+                return { problem };
+
             const auto hit = processor.renderOffline (pad, ! dry, oneShotSampleRate, oneShotMaxSeconds);
             if (hit.getNumChannels() == 0)
-                return "rendering the " + kit.pads[(size_t) pad].name + " gave no audio";
+                return { "rendering the " + kit.pads[(size_t) pad].name + " gave no audio" };
 
-            const auto problem = writeWavFile (hit, file, oneShotSampleRate, format);
+            const auto temporary = files.add (file, problem);
+            if (problem.isEmpty())
+                problem = writeWavFile (hit, temporary, file.getFullPathName(), oneShotSampleRate, format);
             if (problem.isNotEmpty())
-                return problem;
+                return { problem };
 
             names.add (name);
-            written.add (file);
         }
 
         if (sfz)
         {
             const auto file = folder.getChildFile (sfzFileName (presetName));
-            juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-            if (! temporary.getFile().replaceWithText (makeSfz (processor, names), false, false, "\n")
-                || ! temporary.overwriteTargetFileWithTemporary())
-                return "cannot write " + file.getFullPathName();
+            juce::String problem;
+            const auto temporary = files.add (file, problem);
+            if (problem.isNotEmpty())
+                return { problem };
 
-            written.add (file);
+            // replaceWithText would write the text beside the file first; the file is ours already.
+            juce::FileOutputStream stream (temporary);
+            if (! stream.openedOk() || ! stream.setPosition (0) || ! stream.truncate().wasOk()
+                || ! stream.writeText (makeSfz (processor, names), false, false, "\n"))
+                return { "cannot write " + file.getFullPathName() };
+            stream.flush();
+            if (stream.getStatus().failed())
+                return { "cannot write " + file.getFullPathName() + " (is the disk full?)" };
         }
 
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "Problem.h"
 
 class KitProcessor;
 
@@ -17,11 +18,14 @@ namespace render
     /** The .sfz file name that goes with a preset's one-shots. */
     juce::String sfzFileName (const juce::String& presetName);
 
+    class OutputFiles;
+
     /** Renders every sound of the processor's current kit as the editor's export does (with
-        the reverb unless dry) and writes them into folder; with sfz also writes the .sfz
-        mapping. Appends the written files to written. Returns an error text. */
-    juce::String writeOneShots (KitProcessor& processor, const juce::File& folder, bool dry, SampleFormat format,
-                                bool sfz, juce::Array<juce::File>& written);
+        the reverb unless dry) and stages the files in folder with files (they appear there
+        when files is committed); with sfz also the .sfz mapping. Stops with the
+        interruption's exit code when a stop has been requested. */
+    Problem writeOneShots (KitProcessor& processor, const juce::File& folder, bool dry, SampleFormat format, bool sfz,
+                           OutputFiles& files);
 
     /** The SFZ text for the current note map: every mapped note plays its sound's one-shot
         (with its stored semitone offset), the Keys range plays the Keys sound chromatically

@@ -1,5 +1,7 @@
 #include "ParameterText.h"
 
+#include <optional>
+
 namespace render
 {
     namespace
@@ -12,6 +14,56 @@ namespace render
         juce::String withUnit (const juce::String& number, const juce::String& unit)
         {
             return unit.isEmpty() ? number : number + " " + unit;
+        }
+
+        /** A note name such as "G1", "F#2" or "Bb0" (middle C is C4), as a MIDI note number. */
+        std::optional<int> parseNoteName (const juce::String& text)
+        {
+            static const juce::String letters ("CDEFGAB");
+            static const int pitchClasses[] = { 0, 2, 4, 5, 7, 9, 11 };
+
+            const auto trimmed = text.trim();
+            if (trimmed.length() < 2)
+                return std::nullopt;
+
+            const auto letter = letters.indexOfChar (juce::CharacterFunctions::toUpperCase (trimmed[0]));
+            if (letter < 0)
+                return std::nullopt;
+
+            auto pitch = pitchClasses[letter];
+            auto rest = trimmed.substring (1);
+            if (rest.startsWithChar ('#'))
+            {
+                ++pitch;
+                rest = rest.substring (1);
+            }
+            else if (rest.startsWithChar ('b'))
+            {
+                --pitch;
+                rest = rest.substring (1);
+            }
+
+            if (rest.isEmpty() || ! rest.containsOnly ("-0123456789") || rest.lastIndexOfChar ('-') > 0 || rest == "-")
+                return std::nullopt;
+
+            const auto note = (rest.getIntValue() + 1) * 12 + pitch;
+            if (note < 0 || note > 127)
+                return std::nullopt;
+            return note;
+        }
+
+        /** The note name at the end of the parameter's text (as "50.0 Hz  G1" shows it). */
+        bool showsNoteNames (const juce::RangedAudioParameter& parameter)
+        {
+            const auto shown = parameter.getText (parameter.getDefaultValue(), 64).trim();
+            return parseNoteName (shown.fromLastOccurrenceOf (" ", false, false)).has_value();
+        }
+
+        /** Whole-number steps: every legal value is an integer. */
+        bool takesWholeNumbers (const juce::NormalisableRange<float>& range)
+        {
+            return range.interval >= 1.0f && range.interval == std::floor (range.interval)
+                   && range.start == std::floor (range.start);
         }
 
         juce::String parseSwitch (const juce::String& text, float& normalised)
@@ -69,6 +121,21 @@ namespace render
                 }
             }
 
+            if (const auto note = parseNoteName (text); note.has_value() && unit == "Hz" && showsNoteNames (parameter))
+            {
+                const auto name = juce::MidiMessage::getMidiNoteName (*note, true, true, 4);
+                const auto hertz = range.snapToLegalValue (
+                    juce::jlimit (range.start, range.end, (float) (440.0 * std::pow (2.0, (*note - 69) / 12.0))));
+                const auto shown = parameter.getText (parameter.convertTo0to1 (hertz), 64).trim();
+
+                // Only a note that the parameter itself would show under that name.
+                if (shown.fromLastOccurrenceOf (" ", false, false) != name)
+                    return "the note " + name + " is out of range (" + describeRange (parameter) + ")";
+
+                normalised = parameter.convertTo0to1 (hertz);
+                return {};
+            }
+
             auto numberPart = text.trim();
             double scale = 1.0;
 
@@ -92,6 +159,10 @@ namespace render
             if (number < (double) range.start - tolerance || number > (double) range.end + tolerance)
                 return withUnit (formatNumber ((float) number), unit) + " is out of range (" + describeRange (parameter)
                        + ")";
+
+            if (takesWholeNumbers (range)
+                && std::abs (number - std::round (number)) > 1.0e-9 * juce::jmax (1.0, std::abs (number)))
+                return "takes whole numbers (" + describeRange (parameter) + "), got " + text.trim();
 
             normalised = parameter.convertTo0to1 ((float) number);
             return {};

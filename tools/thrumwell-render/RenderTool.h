@@ -5,10 +5,19 @@
 
 namespace render
 {
+    /** What the tool knows about where its output goes. */
+    struct TerminalInfo
+    {
+        bool errIsTerminal = false; // draw the progress bar
+        int columns = 80; // the terminal's width
+        bool outIsTerminal = false; // "-o -" refuses to write a WAV there
+    };
+
     /** Runs the tool on the arguments after the program name, writing results to out and
-        problems (one line each) and the progress bar to err. The progress bar is drawn only
-        when interactive is set. Returns the process exit code: 0 on success, 1 when the work
-        failed, 2 for a command line that could not be used. Needs JUCE's message manager (the
+        problems (one line each) and the progress bar to err. Returns the process exit code:
+        0 on success, 1 when a render, read or write failed, 2 for a command line that cannot
+        be used, 130 after Ctrl-C and 143 after SIGTERM. Needs JUCE's message manager (the
         processor's parameter state is a timer). */
-    int runTool (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, bool interactive);
+    int runTool (const juce::StringArray& arguments, std::ostream& out, std::ostream& err,
+                 const TerminalInfo& terminal = {});
 } // namespace render

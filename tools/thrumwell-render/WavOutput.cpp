@@ -16,8 +16,10 @@ namespace render
         return 24;
     }
 
-    WavFileOutput::WavFileOutput (const juce::File& destination, double rate, int channels, SampleFormat sampleFormat)
-        : target (destination),
+    WavFileOutput::WavFileOutput (const juce::File& fileToWrite, const juce::String& name, double rate, int channels,
+                                  SampleFormat sampleFormat)
+        : file (fileToWrite),
+          destinationName (name),
           sampleRate (rate),
           numChannels (channels),
           format (sampleFormat)
@@ -25,13 +27,9 @@ namespace render
         channelPointers.calloc ((size_t) juce::jmax (1, numChannels));
     }
 
-    WavFileOutput::~WavFileOutput()
-    {
-        writer.reset();
-        temporary.reset(); // deletes the unfinished file
-    }
+    WavFileOutput::~WavFileOutput() { writer.reset(); }
 
-    juce::String WavFileOutput::open()
+    juce::String checkWavDestination (const juce::File& target)
     {
         const auto path = target.getFullPathName();
 
@@ -40,19 +38,25 @@ namespace render
         if (! target.getParentDirectory().isDirectory())
             return "cannot write " + path + ": the folder " + target.getParentDirectory().getFullPathName()
                    + " does not exist";
+        return {};
+    }
 
-        temporary = std::make_unique<juce::TemporaryFile> (target, juce::TemporaryFile::useHiddenFile);
-
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile(), 1 << 16);
+    juce::String WavFileOutput::open()
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (file, 1 << 16);
         if (! stream->openedOk())
-            return "cannot write " + path + ": " + stream->getStatus().getErrorMessage();
+            return "cannot write " + destinationName + ": " + stream->getStatus().getErrorMessage();
+
+        // Whatever was in the file (an empty temporary one) goes.
+        stream->setPosition (0);
+        stream->truncate();
 
         juce::WavAudioFormat wav;
         writer.reset (
             wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample (format), {}, 0));
         if (writer == nullptr)
-            return "cannot write " + path + ": no WAV writer for " + juce::String (numChannels) + " channels at "
-                   + juce::String (sampleRate) + " Hz";
+            return "cannot write " + destinationName + ": no WAV writer for " + juce::String (numChannels)
+                   + " channels at " + juce::String (sampleRate) + " Hz";
 
         stream.release(); // now owned by the writer
         return {};
@@ -64,41 +68,51 @@ namespace render
             return false;
 
         for (int channel = 0; channel < numChannels; ++channel)
+        {
             channelPointers[channel] = buffer.getReadPointer (firstChannel + channel);
+            if (! sound)
+                for (int i = 0; i < numSamples; ++i)
+                    if (channelPointers[channel][i] != 0.0f)
+                    {
+                        sound = true;
+                        break;
+                    }
+        }
 
+        written += numSamples;
         return writer->writeFromFloatArrays (channelPointers.get(), numChannels, numSamples);
     }
 
-    juce::String WavFileOutput::commit()
+    juce::String WavFileOutput::finish()
     {
-        const auto path = target.getFullPathName();
-        if (writer == nullptr || temporary == nullptr)
-            return "cannot write " + path;
+        if (writer == nullptr)
+            return "cannot write " + destinationName;
 
         if (! writer->flush())
-            return "cannot write " + path + " (is the disk full?)";
+            return "cannot write " + destinationName + " (is the disk full?)";
 
-        writer.reset(); // finishes the header and closes the file
+        writer.reset(); // completes the header and closes the file
 
-        if (! temporary->overwriteTargetFileWithTemporary())
-            return "cannot move the finished file to " + path;
+        // The header is written last; a full disk shows only in the size the file ended up with.
+        const auto headerAndData = (juce::int64) 44 + written * numChannels * (bitsPerSample (format) / 8);
+        if (file.getSize() < headerAndData)
+            return "cannot write " + destinationName + " (is the disk full?)";
 
-        temporary.reset();
         return {};
     }
 
-    juce::String writeWavFile (const juce::AudioBuffer<float>& buffer, const juce::File& destination, double sampleRate,
-                               SampleFormat format)
+    juce::String writeWavFile (const juce::AudioBuffer<float>& buffer, const juce::File& fileToWrite,
+                               const juce::String& destinationName, double sampleRate, SampleFormat format)
     {
-        WavFileOutput output (destination, sampleRate, buffer.getNumChannels(), format);
+        WavFileOutput output (fileToWrite, destinationName, sampleRate, buffer.getNumChannels(), format);
 
         auto problem = output.open();
         if (problem.isNotEmpty())
             return problem;
 
         if (! output.write (buffer, 0, buffer.getNumSamples()))
-            return "cannot write " + destination.getFullPathName() + " (is the disk full?)";
+            return "cannot write " + destinationName + " (is the disk full?)";
 
-        return output.commit();
+        return output.finish();
     }
 } // namespace render

@@ -6,40 +6,50 @@
 
 namespace render
 {
-    /** Streams audio into a WAV file that appears under its final name only when it is
-        complete: it is written as a temporary file beside the destination and moved into place
-        by commit(). Destroyed without a commit, it deletes the temporary file. */
+    /** Streams audio into one WAV file. The file is normally a temporary one that OutputFiles
+        moves into place once the whole run has succeeded; texts name the destination the
+        user gave. */
     class WavFileOutput
     {
     public:
-        WavFileOutput (const juce::File& destination, double sampleRate, int numChannels, SampleFormat format);
+        WavFileOutput (const juce::File& fileToWrite, const juce::String& destinationName, double sampleRate,
+                       int numChannels, SampleFormat format);
         ~WavFileOutput();
 
-        /** Opens the temporary file; returns an error text naming the destination. */
+        /** Opens the file; returns an error text. */
         juce::String open();
 
-        /** Appends numSamples frames from the first numChannels channels of the given buffer,
-            starting at channel firstChannel. */
+        /** Appends numSamples frames from numChannels channels of the buffer, starting at
+            channel firstChannel. */
         bool write (const juce::AudioBuffer<float>& buffer, int firstChannel, int numSamples);
 
-        /** Finishes the file and moves it to its destination; returns an error text. */
-        juce::String commit();
+        /** Completes the header and closes the file; returns an error text. */
+        juce::String finish();
 
-        const juce::File& destination() const noexcept { return target; }
+        /** True once a sample other than zero has been written. */
+        bool hasSound() const noexcept { return sound; }
+
+        juce::int64 samplesWritten() const noexcept { return written; }
 
     private:
-        juce::File target;
+        juce::File file;
+        juce::String destinationName;
         double sampleRate;
         int numChannels;
         SampleFormat format;
-        std::unique_ptr<juce::TemporaryFile> temporary;
         std::unique_ptr<juce::AudioFormatWriter> writer;
         juce::HeapBlock<const float*> channelPointers;
+        bool sound = false;
+        juce::int64 written = 0;
     };
 
-    /** Writes a whole buffer with WavFileOutput; returns an error text (empty on success). */
-    juce::String writeWavFile (const juce::AudioBuffer<float>& buffer, const juce::File& destination, double sampleRate,
-                               SampleFormat format);
+    /** Why a WAV file cannot go to target (it is a folder, or its folder is missing), or an
+        empty text. */
+    juce::String checkWavDestination (const juce::File& target);
+
+    /** Writes a whole buffer into fileToWrite; returns an error text naming destinationName. */
+    juce::String writeWavFile (const juce::AudioBuffer<float>& buffer, const juce::File& fileToWrite,
+                               const juce::String& destinationName, double sampleRate, SampleFormat format);
 
     int bitsPerSample (SampleFormat format) noexcept;
 } // namespace render

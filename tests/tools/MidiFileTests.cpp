@@ -1,0 +1,270 @@
+#include "MidiInput.h"
+#include "ToolTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace tool_test;
+
+namespace
+{
+    constexpr double rate = 44100.0;
+
+    juce::String path (const juce::File& file) { return file.getFullPathName(); }
+
+    float peakBetween (const juce::AudioBuffer<float>& audio, double startSeconds, double endSeconds)
+    {
+        return peak (audio, (int) (startSeconds * rate), (int) (endSeconds * rate));
+    }
+
+    std::vector<std::pair<juce::int64, int>> noteOns (const render::EventList& list)
+    {
+        std::vector<std::pair<juce::int64, int>> found;
+        for (const auto& event : list.events)
+            if (event.message.isNoteOn())
+                found.emplace_back (event.sample, event.message.getNoteNumber());
+        return found;
+    }
+} // namespace
+
+//==============================================================================
+class DrumChannel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = freshFolder ("drum-channel");
+        // Drums on channel 10 at 0 s and 2 s, a bass on channel 2 at 1 s and 3 s whose notes
+        // the kit would play as a kick and a snare. Short dry sounds, so each hit stands alone.
+        midi = writeMidiFile (folder.getChildFile ("song.mid"), { { 0, 36, 110, 240, 0, 10 },
+                                                                  { 3840, 38, 110, 240, 0, 10 },
+                                                                  { 1920, 36, 110, 240, 1, 2 },
+                                                                  { 5760, 40, 110, 240, 1, 2 } });
+    }
+
+    juce::AudioBuffer<float> render (const juce::StringArray& extra, juce::String& err)
+    {
+        const auto file = folder.getChildFile ("song.wav");
+        juce::StringArray arguments { "midi",   path (midi),
+                                      "-o",     path (file),
+                                      "--bits", "32f",
+                                      "--tail", "0.5",
+                                      "--set",  "kickDecay=20",
+                                      "--set",  "kickHold=0",
+                                      "--set",  "kickSubLength=50",
+                                      "--set",  "snareDecay=40",
+                                      "--set",  "snareBody=20",
+                                      "--set",  "kickSpace=0",
+                                      "--set",  "snareSpace=0" };
+        arguments.addArray (extra);
+        const auto run = runTool (arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        err = run.err;
+        return readWav (file).audio;
+    }
+
+    juce::File folder, midi;
+};
+
+TEST_F (DrumChannel, ByDefaultOnlyTheDrumChannelPlaysAndTheToolSaysSo)
+{
+    juce::String err;
+    const auto audio = render ({}, err);
+    EXPECT_EQ (err, "thrumwell-render: playing MIDI channel 10 (drums); --channel all plays every channel\n");
+
+    EXPECT_GT (peakBetween (audio, 0.0, 0.05), 0.05f);
+    EXPECT_GT (peakBetween (audio, 2.0, 2.05), 0.05f);
+    EXPECT_LT (peakBetween (audio, 0.9, 1.9), 1.0e-4f) << "the bass played a kick";
+    EXPECT_LT (peakBetween (audio, 2.9, 3.5), 1.0e-4f) << "the bass played a snare";
+}
+
+TEST_F (DrumChannel, ChannelAllPlaysEveryChannelAndChannelTwoOnlyTheBass)
+{
+    juce::String err;
+    const auto all = render ({ "--channel", "all" }, err);
+    EXPECT_TRUE (err.isEmpty()) << err;
+    for (const auto start : { 0.0, 1.0, 2.0, 3.0 })
+        EXPECT_GT (peakBetween (all, start, start + 0.05), 0.05f) << start;
+
+    const auto bass = render ({ "--channel", "2" }, err);
+    EXPECT_TRUE (err.isEmpty()) << err;
+    EXPECT_LT (peakBetween (bass, 0.0, 0.9), 1.0e-4f);
+    EXPECT_GT (peakBetween (bass, 1.0, 1.05), 0.05f);
+    EXPECT_LT (peakBetween (bass, 1.9, 2.9), 1.0e-4f);
+    EXPECT_GT (peakBetween (bass, 3.0, 3.05), 0.05f);
+}
+
+TEST (MidiChannels, AFileWithoutDrumNotesPlaysEveryChannelWithoutAWord)
+{
+    const auto folder = freshFolder ("no-drum-channel");
+    const auto midi = writeMidiFile (folder.getChildFile ("kit.mid"), { { 0, 36, 110, 240, 0, 1 } });
+    const auto run = runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("kit.wav")), "--tail", "0.1" });
+    EXPECT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.err.isEmpty()) << run.err;
+    EXPECT_GT (peak (readWav (folder.getChildFile ("kit.wav")).audio, 0, 2000), 0.05f);
+}
+
+//==============================================================================
+struct Damage
+{
+    const char* label;
+    std::function<std::vector<juce::uint8> (std::vector<juce::uint8>)> apply;
+    const char* warning; // empty: read without a word
+};
+
+class DamagedMidiFile : public ::testing::TestWithParam<Damage>
+{};
+
+TEST_P (DamagedMidiFile, RendersAsPlayersPlayItWithAOneLineWarning)
+{
+    const auto folder = freshFolder (juce::String ("damaged-") + GetParam().label);
+    const auto file =
+        writeBytes (folder.getChildFile ("damaged.mid"), GetParam().apply (midiFileBytes (1, 96, { twoHitTrack() })));
+    const auto wav = folder.getChildFile ("damaged.wav");
+
+    const auto run = runTool ({ "midi", path (file), "-o", path (wav), "--tail", "0.2" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const juce::String expected (GetParam().warning);
+    if (expected.isEmpty())
+        EXPECT_TRUE (run.err.isEmpty()) << run.err;
+    else
+        EXPECT_EQ (run.err, "thrumwell-render: warning: " + path (file) + ": " + expected + "\n");
+
+    // Both hits are there: the kick at 0 s and the snare half a beat later at 120 BPM.
+    render::EventList events;
+    ASSERT_TRUE (render::readMidiFile (file, rate, events).isEmpty());
+    EXPECT_EQ (noteOns (events), (std::vector<std::pair<juce::int64, int>> { { 0, 36 }, { 22050, 38 } }));
+
+    const auto audio = readWav (wav).audio;
+    EXPECT_GT (peakBetween (audio, 0.0, 0.02), 0.05f);
+    EXPECT_GT (peakBetween (audio, 0.5, 0.52), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Damages, DamagedMidiFile,
+    ::testing::Values (Damage { "StrayByteAfterTheLastTrack",
+                                [] (auto bytes)
+                                {
+                                    bytes.push_back (0);
+                                    return bytes;
+                                },
+                                "ignored 1 byte after the last track (from byte 42)" },
+                       Damage {
+                           "LastByteMissing",
+                           [] (auto bytes)
+                           {
+                               bytes.pop_back();
+                               return bytes;
+                           },
+                           "track 1 (byte 14) claims 20 bytes, but the file ends 19 bytes later; read what is there" },
+                       Damage { "HeaderCountsMoreTracks",
+                                [] (auto bytes)
+                                {
+                                    bytes[11] = 3;
+                                    return bytes;
+                                },
+                                "the header announces 3 tracks (byte 10), the file holds 1 track; read all of them" },
+                       Damage { "FormatZeroWithTwoTracks",
+                                [] (auto)
+                                {
+                                    auto twice = midiFileBytes (0, 96, { twoHitTrack(), {} });
+                                    twice[11] = 1;
+                                    return twice;
+                                },
+                                "the header announces 1 track (byte 10), the file holds 2 tracks; read all of them" },
+                       Damage { "UnknownChunkBeforeTheTrack",
+                                [] (auto bytes)
+                                {
+                                    const std::vector<juce::uint8> chunk { 'X', 'F', 'I', 'H', 0, 0, 0, 2, 1, 2 };
+                                    bytes.insert (bytes.begin() + 14, chunk.begin(), chunk.end());
+                                    return bytes;
+                                },
+                                "" },
+                       Damage { "LongerHeader",
+                                [] (auto bytes)
+                                {
+                                    bytes[7] = 8;
+                                    bytes.insert (bytes.begin() + 14, { 0, 0 });
+                                    return bytes;
+                                },
+                                "" },
+                       Damage { "RiffMidiWrapper",
+                                [] (auto bytes)
+                                {
+                                    std::vector<juce::uint8> riff { 'R', 'I', 'F', 'F', 0,   0,   0,   0,
+                                                                    'R', 'M', 'I', 'D', 'd', 'a', 't', 'a' };
+                                    for (int shift = 0; shift < 32; shift += 8)
+                                        riff.push_back ((juce::uint8) (bytes.size() >> shift));
+                                    riff.insert (riff.end(), bytes.begin(), bytes.end());
+                                    return riff;
+                                },
+                                "" }),
+    [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+TEST (MidiTiming, SmpteTimeCountsFramesAndTicks)
+{
+    // 25 frames of 40 ticks: 1000 ticks a second, so the snare at tick 96 sounds at 96 ms.
+    const auto bytes = midiFileBytes (1, (0x100 - 25) << 8 | 40, { twoHitTrack() });
+    render::EventList events;
+    ASSERT_TRUE (render::readMidiData (bytes.data(), bytes.size(), "smpte.mid", rate, events).isEmpty());
+    EXPECT_EQ (noteOns (events), (std::vector<std::pair<juce::int64, int>> {
+                                     { 0, 36 }, { (juce::int64) std::llround (0.096 * rate), 38 } }));
+}
+
+//==============================================================================
+class LoopRender : public ::testing::Test
+{
+protected:
+    // A kick on the first beat and an open hat half a beat before the end, left to ring well
+    // past the End-of-Track event at four beats (2 s at 120 BPM).
+    void SetUp() override
+    {
+        folder = freshFolder ("loop");
+        midi =
+            writeMidiFile (folder.getChildFile ("bar.mid"), { { 0, 36, 120, 240 }, { 3360, 46, 110, 240 } }, {}, 3840);
+    }
+
+    juce::AudioBuffer<float> render (const juce::String& name, const juce::StringArray& extra)
+    {
+        const auto file = folder.getChildFile (name);
+        juce::StringArray arguments { "midi",   path (midi), "-o",    path (file),         "--bits", "32f",
+                                      "--seed", "11",        "--set", "hatOpenDecay=1200", "--set",  "hatSpace=40" };
+        arguments.addArray (extra);
+        const auto run = runTool (arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        const auto wav = readWav (file);
+        EXPECT_TRUE (wav.ok);
+        return wav.audio;
+    }
+
+    static constexpr int loopLength = 88200;
+    juce::File folder, midi;
+};
+
+TEST_F (LoopRender, IsExactlyAsLongAsTheFileAndCarriesTheTailOnItsStart)
+{
+    const auto loop = render ("loop.wav", { "--loop" });
+    const auto plain = render ("plain.wav", {});
+    ASSERT_EQ (loop.getNumSamples(), loopLength);
+    ASSERT_GT (plain.getNumSamples(), loopLength);
+    EXPECT_GT (peak (plain, loopLength, plain.getNumSamples()), 1.0e-2f) << "nothing rang past the end";
+
+    // Played round and round, every sample of the loop is the plain render's sample plus what
+    // rang on into it from the rounds before: its end joins its start.
+    float worst = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < loopLength; ++i)
+        {
+            auto rangOn = 0.0f;
+            for (int later = i + loopLength; later < plain.getNumSamples(); later += loopLength)
+                rangOn += plain.getSample (channel, later);
+            worst =
+                juce::jmax (worst, std::abs (loop.getSample (channel, i) - (plain.getSample (channel, i) + rangOn)));
+        }
+    EXPECT_EQ (worst, 0.0f);
+}
+
+TEST_F (LoopRender, WithoutLoopATailOfZeroEndsAtTheEndOfTrackEvent)
+{
+    EXPECT_EQ (render ("cut.wav", { "--tail", "0" }).getNumSamples(), loopLength);
+}
