@@ -5,6 +5,8 @@
 juce_add_plugin (Thrumwell
     PRODUCT_NAME "Thrumwell"
     COMPANY_NAME "Varnhollow"
+    COMPANY_WEBSITE "https://varnhollow.invalid"
+    COMPANY_EMAIL "plugins@varnhollow.invalid"
     VERSION ${THRUMWELL_VERSION}
     IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE
@@ -25,8 +27,16 @@ file (GLOB_RECURSE THRUMWELL_SOURCES CONFIGURE_DEPENDS
 target_sources (Thrumwell PRIVATE ${THRUMWELL_SOURCES})
 target_include_directories (Thrumwell PUBLIC "${CMAKE_SOURCE_DIR}/source")
 
+# Debian's JUCE defines JucePlugin_LV2URI as the bare product name in juce_CheckSettingMacros.h
+# when nothing has defined it yet, and its LV2 client includes that header before the generated
+# JuceLV2Defines.h: the URI given to juce_add_plugin above would never reach the descriptor.
+# Defined here, it reaches every translation unit (the shared code, each format's wrapper and
+# everything linked through thrumwell_link_core), so the descriptor and the turtle agree.
+get_target_property (THRUMWELL_LV2_URI Thrumwell JUCE_LV2URI)
+
 target_compile_definitions (Thrumwell
     PUBLIC
+        JucePlugin_LV2URI="${THRUMWELL_LV2_URI}"
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_WEB_BROWSER=0

@@ -8,10 +8,7 @@ bash scripts/setup.sh
 THRUMWELL_BUILD_DIR=build bash scripts/build.sh -DTHRUMWELL_BUILD_TESTS=OFF
 
 artefacts=build/Thrumwell_artefacts/Release
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Thrumwell.vst3" "$HOME/.lv2/Thrumwell.lv2"
-cp -R "$artefacts/VST3/Thrumwell.vst3" "$HOME/.vst3/"
-cp -R "$artefacts/LV2/Thrumwell.lv2" "$HOME/.lv2/"
+bash scripts/install-bundles.sh "$artefacts"
 
 echo
 echo "Installed:"
