@@ -211,7 +211,7 @@ void PresetBar::saveAs (const juce::String& folderText, const juce::String& name
     const auto fullName = folder.isEmpty() ? name : folder + "/" + name;
 
     if (! manager.savePreset (fullName))
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Preset",
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Preset Not Saved",
                                                 "Couldn't save \"" + fullName + "\" in "
                                                     + manager.presetsFolder().getFullPathName());
 
