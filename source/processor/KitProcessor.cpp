@@ -1,5 +1,6 @@
 #include "processor/KitProcessor.h"
 
+#include "editor/KitEditor.h"
 #include "engine/OfflineRender.h"
 #include "engine/dsp/DspRules.h"
 #include "engine/dsp/SoftClipper.h"
@@ -85,7 +86,7 @@ bool KitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return true;
 }
 
-juce::AudioProcessorEditor* KitProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* KitProcessor::createEditor() { return new KitEditor (*this); }
 
 void KitProcessor::getStateInformation (juce::MemoryBlock& destData) { writePluginState (*this, destData); }
 

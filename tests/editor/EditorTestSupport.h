@@ -1,0 +1,33 @@
+#pragma once
+
+#include "editor/KitEditor.h"
+#include "processor/KitProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace thrumwell_test
+{
+    /** Runs the message loop for a while, so that async calls, modal callbacks and call-out
+        boxes do their work as they would in a host. */
+    void pumpMessages (int milliseconds);
+
+    /** The component's pixels at scale 1 (or the given scale), written as a PNG into the build
+        folder's screenshots folder. Returns the image. */
+    juce::Image saveScreenshot (juce::Component& component, const juce::String& fileName, float scale = 1.0f);
+
+    /** The topmost modal component, or nullptr. */
+    juce::Component* topModal();
+
+    /** Dismisses every modal component and call-out box and lets them go. */
+    void dismissAllPopups();
+
+    /** A processor with its editor, shown on the (virtual) desktop as a host would. */
+    struct EditorFixture
+    {
+        EditorFixture();
+        ~EditorFixture();
+
+        KitProcessor processor;
+        std::unique_ptr<KitEditor> editor;
+    };
+} // namespace thrumwell_test
