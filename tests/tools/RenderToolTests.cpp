@@ -294,8 +294,9 @@ TEST (StemRender, AlsoWritesTheMixAndLeavesOutTheBusesThatCarryNothing)
 {
     const auto folder = freshFolder ("stems-and-mix");
     const auto midi = writeMidiFile (folder.getChildFile ("one.mid"), { { 0, 38, 100, 240 } });
-    const auto run = runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("mix.wav")), "--stems",
-                                path (folder.getChildFile ("stems")), "--tail", "0.2", "--set", "snareSpace=30" });
+    const auto run =
+        runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("mix.wav")), "--stems",
+                   path (folder.getChildFile ("stems")), "--tail", "0.2", "--bits", "32f", "--set", "snareSpace=30" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
     EXPECT_TRUE (folder.getChildFile ("mix.wav").existsAsFile());
 
@@ -306,6 +307,20 @@ TEST (StemRender, AlsoWritesTheMixAndLeavesOutTheBusesThatCarryNothing)
     EXPECT_EQ (lines[0], "Left out the silent stems Main.wav, Kick.wav, Clap.wav, Closed Hat.wav, Open Hat.wav "
                          "(--all-stems writes every bus)");
     EXPECT_EQ (lines.joinIntoString ("\n").indexOf ("Wrote"), lines[0].length() + 1);
+
+    // One run draws one set of noise, so the snare's stems sum to the mix.
+    const auto mix = readWav (folder.getChildFile ("mix.wav")).audio;
+    const auto snare = readWav (folder.getChildFile ("stems/Snare.wav")).audio;
+    const auto reverb = readWav (folder.getChildFile ("stems/Reverb.wav")).audio;
+    ASSERT_EQ (snare.getNumSamples(), mix.getNumSamples());
+    ASSERT_EQ (reverb.getNumSamples(), mix.getNumSamples());
+    EXPECT_LT (peak (mix, 0, 1 << 30), 0.8f); // the clipper, which works per bus, stays out of it
+    float worst = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < mix.getNumSamples(); ++i)
+            worst = juce::jmax (worst, std::abs (snare.getSample (channel, i) + reverb.getSample (channel, i)
+                                                 - mix.getSample (channel, i)));
+    EXPECT_LT (worst, 1.0e-6f);
 }
 
 //==============================================================================

@@ -216,11 +216,9 @@ namespace render
         settings.sampleRate = options.sampleRate;
         settings.blockSize = options.blockSize;
         settings.tailSeconds = options.tailSeconds;
-        settings.seed = options.seed;
-
-        // Both passes of a loop must draw the same noise, so a loop always has a seed.
-        if (loopLength.has_value() && ! settings.seed.has_value())
-            settings.seed = juce::Time::currentTimeMillis();
+        // One seed for every render of the run, like one plug-in instance: the stems then draw
+        // the same noise as the mix and sum to it, and both passes of a loop are the same.
+        settings.seed = options.seed.value_or (juce::Time::currentTimeMillis());
 
         OutputFiles files;
         LevelMeter meter;
