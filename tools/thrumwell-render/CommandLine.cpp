@@ -404,9 +404,10 @@ One-shot options:
   --dry                  without the reverb
   --sfz                  also write an .sfz file mapping each one-shot to the kit's notes
 
-Every demo or MIDI render plays on a fresh engine seeded from the clock, like a new plug-in
+Every demo or MIDI run plays on fresh engines seeded from the clock, like a new plug-in
 instance: the noise in snares, claps and hats and any Living variation differ slightly from run
-to run, unless --seed fixes it. One-shots use the export's fixed seed and come out identical every time.
+to run, unless --seed fixes it; the mix and the stems of one run share the seed. One-shots use
+the export's fixed seed and come out identical every time.
 
 A render whose notes play no sound of the kit (after the channel choice) is refused before it
 starts. When the master soft clipper shaped more than a few samples, a warning gives the peak
