@@ -202,7 +202,7 @@ def check_own_outputs (args, env, folders, work, midi, settings, scripts):
 
     stems = os.path.join (work, "stems")
     # The reopened session carries the changed Kick Tune.
-    run ([args.render, "midi", midi, "--stems", stems, "--sample-rate", str (RATE), "--bits", "16", "--tail", "1",
+    run ([args.render, "midi", midi, "--stems", stems, "--all-stems", "--sample-rate", str (RATE), "--bits", "16", "--tail", "1",
           "--set", "kickTune=80"] + settings, env, args.timeout, "thrumwell-render (stems)")
 
     for bus, name in enumerate (BUSES):
