@@ -199,7 +199,7 @@ namespace render
 
                     // The default is worth a word only when it leaves notes out.
                     if (! options.channel.has_value() && elsewhere > 0)
-                        note (err, "playing MIDI channel 10 (drums); --channel all plays every channel");
+                        tell (err, "playing MIDI channel 10 (drums); --channel all plays every channel");
                 }
 
                 source = "the file " + options.midiFile.getFileName() + channelText (chosen);
