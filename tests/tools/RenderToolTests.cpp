@@ -321,6 +321,16 @@ TEST (StemRender, AlsoWritesTheMixAndLeavesOutTheBusesThatCarryNothing)
             worst = juce::jmax (worst, std::abs (snare.getSample (channel, i) + reverb.getSample (channel, i)
                                                  - mix.getSample (channel, i)));
     EXPECT_LT (worst, 1.0e-6f);
+
+    // A second run into the same folder keeps the earlier stems it leaves out, and says so.
+    const auto earlierKick = folder.getChildFile ("stems/Kick.wav");
+    ASSERT_TRUE (earlierKick.replaceWithText ("an earlier kick"));
+    const auto again =
+        runTool ({ "midi", path (midi), "--stems", path (folder.getChildFile ("stems")), "--tail", "0.2" });
+    ASSERT_EQ (again.exitCode, 0) << again.err;
+    EXPECT_EQ (earlierKick.loadFileAsString(), "an earlier kick");
+    EXPECT_TRUE (again.err.contains ("still holds Kick.wav from before, which this render left out as silent"))
+        << again.err;
 }
 
 //==============================================================================

@@ -369,7 +369,8 @@ Render options (demo, midi):
   --stems DIR            one WAV per output bus that carries sound in this render, named
                          after the bus ("Kick.wav", ... "Reverb.wav"; "Main.wav" only when
                          something plays through the main bus), with every sound and the
-                         reverb on its own output; the stems sum to the mix
+                         reverb on its own output; the stems sum to the mix (an earlier
+                         run's stem of a bus left out stays, with a warning)
   --all-stems            with --stems, write every bus, silent ones too
   --tail SECONDS         render exactly this long after the end of the file (its End-of-Track
                          event, or its last event; --tail 0 ends right there); default: until

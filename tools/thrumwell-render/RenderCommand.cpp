@@ -376,8 +376,19 @@ namespace render
             return report (err, { "cannot write the WAV to standard output" });
 
         if (! results.silentStems.isEmpty())
+        {
             messages << "Left out the silent stems " << results.silentStems.joinIntoString (", ")
                      << " (--all-stems writes every bus)\n";
+
+            // Left alone, as everything the run does not write; but they do not belong to it.
+            juce::StringArray earlier;
+            for (const auto& name : results.silentStems)
+                if (options.stemsFolder.getChildFile (name).existsAsFile())
+                    earlier.add (name);
+            if (! earlier.isEmpty())
+                warn (err, options.stemsFolder.getFullPathName() + " still holds " + earlier.joinIntoString (", ")
+                               + " from before, which this render left out as silent");
+        }
 
         for (const auto& [what, samples] : results.written)
             messages << "Wrote " << what << " (" << juce::String ((double) samples / options.sampleRate, 2) << " s, "
