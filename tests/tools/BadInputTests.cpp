@@ -1,7 +1,9 @@
+#include "RenderTool.h"
 #include "ToolTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <sstream>
 
 using namespace tool_test;
 
@@ -167,4 +169,17 @@ TEST (ToolUsage, WithoutArgumentsPrintsTheHelpToStderrAndFails)
     EXPECT_TRUE (run.out.isEmpty());
     EXPECT_TRUE (run.err.contains ("Usage:"));
     EXPECT_TRUE (run.err.contains ("Exit status:"));
+}
+
+TEST (ToolUsage, RefusesToWriteAWavOntoATerminal)
+{
+    const auto folder = freshFolder ("stdout-terminal");
+    const auto midi = writeMidiFile (folder.getChildFile ("one.mid"), { { 0, 36, 100, 240 } });
+
+    render::TerminalInfo terminal;
+    terminal.outIsTerminal = true;
+    std::ostringstream out, err;
+    EXPECT_EQ (render::runTool ({ "midi", midi.getFullPathName(), "-o", "-" }, out, err, terminal), 2);
+    EXPECT_TRUE (out.str().empty());
+    EXPECT_TRUE (juce::String (err.str()).contains ("standard output, which is a terminal here")) << err.str();
 }

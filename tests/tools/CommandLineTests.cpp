@@ -44,6 +44,21 @@ TEST (CommandLine, ReadsEveryRenderOption)
     EXPECT_EQ (*options.tailSeconds, 1.5);
 }
 
+TEST (CommandLine, ReadsTheMidiOptionsAndStandardOutput)
+{
+    const auto parsed = parse ("midi groove.mid -o - --channel all --loop --stems stems --all-stems");
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    EXPECT_TRUE (parsed.options.outputToStdout);
+    EXPECT_EQ (parsed.options.output, juce::File());
+    EXPECT_EQ (parsed.options.channel, std::optional<int> (0));
+    EXPECT_TRUE (parsed.options.loop);
+    EXPECT_TRUE (parsed.options.allStems);
+
+    EXPECT_EQ (parse ("midi groove.mid -o out.wav --channel 10").options.channel, std::optional<int> (10));
+    EXPECT_FALSE (parse ("midi groove.mid -o out.wav").options.channel.has_value());
+    EXPECT_FALSE (parse ("midi groove.mid -o out.wav").options.outputToStdout);
+}
+
 TEST (CommandLine, DefaultsToTwentyFourBitsAtFortyFourOneWithAnAutomaticTail)
 {
     const auto parsed = parse ("demo -o demo.wav");
@@ -93,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P (
                        RejectedLine { "BadBits", "demo -o a.wav --bits 20", "--bits must be 16, 24 or 32f" },
                        RejectedLine { "SixteenBitOneShots", "oneshots -o dir --bits 16", "24 or 32f" },
                        RejectedLine { "ZeroSampleRate", "demo -o a.wav --sample-rate 0", "--sample-rate" },
+                       RejectedLine { "FractionalSampleRate", "demo -o a.wav --sample-rate 22050.5", "whole number" },
+                       RejectedLine { "ChannelZero", "midi a.mid -o a.wav --channel 0", "from 1 to 16 or 'all'" },
+                       RejectedLine { "ChannelWord", "midi a.mid -o a.wav --channel drums", "--channel must be" },
+                       RejectedLine { "ChannelForTheDemo", "demo -o a.wav --channel 10", "does not apply to 'demo'" },
+                       RejectedLine { "LoopForTheDemo", "demo -o a.wav --loop", "does not apply to 'demo'" },
                        RejectedLine { "TextSampleRate", "demo -o a.wav --sample-rate fast", "--sample-rate" },
                        RejectedLine { "FractionalBlock", "demo -o a.wav --block-size 10.5", "--block-size" },
                        RejectedLine { "NegativeTail", "demo -o a.wav --tail -1", "--tail" },

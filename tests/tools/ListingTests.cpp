@@ -56,7 +56,9 @@ TEST (HelpText, DocumentsEveryCommandAndOption)
     const auto run = runTool ({ "--help" });
     ASSERT_EQ (run.exitCode, 0);
     for (const auto* word :
-         { "demo", "midi", "oneshots", "params", "presets", "--preset", "--state", "--set", "--sample-rate",
-           "--block-size", "--bits", "--stems", "--tail", "--all-presets", "--dry", "--sfz" })
+         { "demo",        "midi",          "oneshots",      "params",     "presets",     "--preset", "--state",
+           "--set",       "--sample-rate", "--block-size",  "--bits",     "--stems",     "--tail",   "--all-presets",
+           "--dry",       "--sfz",         "--channel",     "--loop",     "--all-stems", "-o -",     "End-of-Track",
+           "Exit status", "130",           "FILE.twpreset", "kickTune=G1" })
         EXPECT_TRUE (run.out.contains (word)) << word;
 }

@@ -142,63 +142,78 @@ TEST_P (DamagedMidiFile, RendersAsPlayersPlayItWithAOneLineWarning)
 
 INSTANTIATE_TEST_SUITE_P (
     Damages, DamagedMidiFile,
-    ::testing::Values (Damage { "StrayByteAfterTheLastTrack",
-                                [] (auto bytes)
-                                {
-                                    bytes.push_back (0);
-                                    return bytes;
-                                },
-                                "ignored 1 byte after the last track (from byte 42)" },
-                       Damage {
-                           "LastByteMissing",
-                           [] (auto bytes)
-                           {
-                               bytes.pop_back();
-                               return bytes;
-                           },
-                           "track 1 (byte 14) claims 20 bytes, but the file ends 19 bytes later; read what is there" },
-                       Damage { "HeaderCountsMoreTracks",
-                                [] (auto bytes)
-                                {
-                                    bytes[11] = 3;
-                                    return bytes;
-                                },
-                                "the header announces 3 tracks (byte 10), the file holds 1 track; read all of them" },
-                       Damage { "FormatZeroWithTwoTracks",
-                                [] (auto)
-                                {
-                                    auto twice = midiFileBytes (0, 96, { twoHitTrack(), {} });
-                                    twice[11] = 1;
-                                    return twice;
-                                },
-                                "the header announces 1 track (byte 10), the file holds 2 tracks; read all of them" },
-                       Damage { "UnknownChunkBeforeTheTrack",
-                                [] (auto bytes)
-                                {
-                                    const std::vector<juce::uint8> chunk { 'X', 'F', 'I', 'H', 0, 0, 0, 2, 1, 2 };
-                                    bytes.insert (bytes.begin() + 14, chunk.begin(), chunk.end());
-                                    return bytes;
-                                },
-                                "" },
-                       Damage { "LongerHeader",
-                                [] (auto bytes)
-                                {
-                                    bytes[7] = 8;
-                                    bytes.insert (bytes.begin() + 14, { 0, 0 });
-                                    return bytes;
-                                },
-                                "" },
-                       Damage { "RiffMidiWrapper",
-                                [] (auto bytes)
-                                {
-                                    std::vector<juce::uint8> riff { 'R', 'I', 'F', 'F', 0,   0,   0,   0,
-                                                                    'R', 'M', 'I', 'D', 'd', 'a', 't', 'a' };
-                                    for (int shift = 0; shift < 32; shift += 8)
-                                        riff.push_back ((juce::uint8) (bytes.size() >> shift));
-                                    riff.insert (riff.end(), bytes.begin(), bytes.end());
-                                    return riff;
-                                },
-                                "" }),
+    ::testing::Values (
+        Damage { "StrayByteAfterTheLastTrack",
+                 [] (auto bytes)
+                 {
+                     bytes.push_back (0);
+                     return bytes;
+                 },
+                 "ignored 1 byte after the last track (from byte 42)" },
+        Damage { "LastByteMissing",
+                 [] (auto bytes)
+                 {
+                     bytes.pop_back();
+                     return bytes;
+                 },
+                 "track 1 (byte 14) claims 20 bytes, but the file ends 19 bytes later; read what is there" },
+        Damage { "HeaderCountsMoreTracks",
+                 [] (auto bytes)
+                 {
+                     bytes[11] = 3;
+                     return bytes;
+                 },
+                 "the header announces 3 tracks (byte 10), the file holds 1 track; read all of them" },
+        Damage { "FormatZeroWithTwoTracks",
+                 [] (auto)
+                 {
+                     auto twice = midiFileBytes (0, 96, { twoHitTrack(), {} });
+                     twice[11] = 1;
+                     return twice;
+                 },
+                 "the header announces 1 track (byte 10), the file holds 2 tracks; read all of them" },
+        Damage { "StrayBytesBetweenTracks",
+                 [] (auto)
+                 {
+                     // The kick on track 1, two stray bytes, then the snare on track 2.
+                     auto track = twoHitTrack();
+                     const std::vector<juce::uint8> kick (track.begin(), track.begin() + 8);
+                     std::vector<juce::uint8> snare { 0x60 };
+                     snare.insert (snare.end(), track.begin() + 9, track.end());
+                     auto kickBytes = kick;
+                     kickBytes.insert (kickBytes.end(), { 0x00, 0xff, 0x2f, 0x00 });
+                     auto bytes = midiFileBytes (1, 96, { kickBytes, snare });
+                     bytes.insert (bytes.begin() + 14 + 8 + (std::ptrdiff_t) kickBytes.size(), { 0x0a, 0x0a });
+                     return bytes;
+                 },
+                 "skipped 2 bytes before track 2 (from byte 34)" },
+        Damage { "UnknownChunkBeforeTheTrack",
+                 [] (auto bytes)
+                 {
+                     const std::vector<juce::uint8> chunk { 'X', 'F', 'I', 'H', 0, 0, 0, 2, 1, 2 };
+                     bytes.insert (bytes.begin() + 14, chunk.begin(), chunk.end());
+                     return bytes;
+                 },
+                 "" },
+        Damage { "LongerHeader",
+                 [] (auto bytes)
+                 {
+                     bytes[7] = 8;
+                     bytes.insert (bytes.begin() + 14, { 0, 0 });
+                     return bytes;
+                 },
+                 "" },
+        Damage { "RiffMidiWrapper",
+                 [] (auto bytes)
+                 {
+                     std::vector<juce::uint8> riff { 'R', 'I', 'F', 'F', 0,   0,   0,   0,
+                                                     'R', 'M', 'I', 'D', 'd', 'a', 't', 'a' };
+                     for (int shift = 0; shift < 32; shift += 8)
+                         riff.push_back ((juce::uint8) (bytes.size() >> shift));
+                     riff.insert (riff.end(), bytes.begin(), bytes.end());
+                     return riff;
+                 },
+                 "" }),
     [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 TEST (MidiTiming, SmpteTimeCountsFramesAndTicks)

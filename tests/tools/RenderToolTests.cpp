@@ -294,8 +294,9 @@ TEST (StemRender, AlsoWritesTheMixAndLeavesOutTheBusesThatCarryNothing)
 {
     const auto folder = freshFolder ("stems-and-mix");
     const auto midi = writeMidiFile (folder.getChildFile ("one.mid"), { { 0, 38, 100, 240 } });
-    const auto run = runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("mix.wav")), "--stems",
-                                path (folder.getChildFile ("stems")), "--tail", "0.2", "--set", "snareSpace=30" });
+    const auto run =
+        runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("mix.wav")), "--stems",
+                   path (folder.getChildFile ("stems")), "--tail", "0.2", "--bits", "32f", "--set", "snareSpace=30" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
     EXPECT_TRUE (folder.getChildFile ("mix.wav").existsAsFile());
 
@@ -306,6 +307,30 @@ TEST (StemRender, AlsoWritesTheMixAndLeavesOutTheBusesThatCarryNothing)
     EXPECT_EQ (lines[0], "Left out the silent stems Main.wav, Kick.wav, Clap.wav, Closed Hat.wav, Open Hat.wav "
                          "(--all-stems writes every bus)");
     EXPECT_EQ (lines.joinIntoString ("\n").indexOf ("Wrote"), lines[0].length() + 1);
+
+    // One run draws one set of noise, so the snare's stems sum to the mix.
+    const auto mix = readWav (folder.getChildFile ("mix.wav")).audio;
+    const auto snare = readWav (folder.getChildFile ("stems/Snare.wav")).audio;
+    const auto reverb = readWav (folder.getChildFile ("stems/Reverb.wav")).audio;
+    ASSERT_EQ (snare.getNumSamples(), mix.getNumSamples());
+    ASSERT_EQ (reverb.getNumSamples(), mix.getNumSamples());
+    EXPECT_LT (peak (mix, 0, 1 << 30), 0.8f); // the clipper, which works per bus, stays out of it
+    float worst = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < mix.getNumSamples(); ++i)
+            worst = juce::jmax (worst, std::abs (snare.getSample (channel, i) + reverb.getSample (channel, i)
+                                                 - mix.getSample (channel, i)));
+    EXPECT_LT (worst, 1.0e-6f);
+
+    // A second run into the same folder keeps the earlier stems it leaves out, and says so.
+    const auto earlierKick = folder.getChildFile ("stems/Kick.wav");
+    ASSERT_TRUE (earlierKick.replaceWithText ("an earlier kick"));
+    const auto again =
+        runTool ({ "midi", path (midi), "--stems", path (folder.getChildFile ("stems")), "--tail", "0.2" });
+    ASSERT_EQ (again.exitCode, 0) << again.err;
+    EXPECT_EQ (earlierKick.loadFileAsString(), "an earlier kick");
+    EXPECT_TRUE (again.err.contains ("still holds Kick.wav from before, which this render left out as silent"))
+        << again.err;
 }
 
 //==============================================================================
@@ -381,4 +406,62 @@ TEST (DemoRender, TheSameSeedRendersTheSameSamples)
 
     EXPECT_NE (runTool ({ "demo", "-o", path (folder.getChildFile ("d.wav")), "--seed", "1.5" }).exitCode, 0);
     EXPECT_FALSE (folder.getChildFile ("d.wav").exists());
+}
+
+//==============================================================================
+TEST (MidiRender, StandardOutputGetsTheSameWavAndNothingElse)
+{
+    const auto folder = freshFolder ("stdout");
+    const auto midi = writeMidiFile (folder.getChildFile ("two.mid"), { { 0, 36, 100, 240 }, { 480, 42, 90, 240 } });
+    const juce::StringArray common { "--bits", "16", "--seed", "3", "--tail", "0.3" };
+
+    auto toFile = juce::StringArray { "midi", path (midi), "-o", path (folder.getChildFile ("two.wav")) };
+    toFile.addArray (common);
+    auto toStdout = juce::StringArray { "midi", path (midi), "-o", "-" };
+    toStdout.addArray (common);
+
+    ASSERT_EQ (runTool (toFile).exitCode, 0);
+    const auto piped = runTool (toStdout);
+    ASSERT_EQ (piped.exitCode, 0) << piped.err;
+    EXPECT_TRUE (piped.err.startsWith ("Wrote the WAV to standard output (")) << piped.err;
+    EXPECT_FALSE (folder.getChildFile ("-").exists());
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (folder.getChildFile ("two.wav").loadFileAsData (written));
+    EXPECT_EQ (piped.outBytes.size(), written.getSize());
+    EXPECT_EQ (
+        std::memcmp (piped.outBytes.data(), written.getData(), juce::jmin (written.getSize(), piped.outBytes.size())),
+        0);
+    EXPECT_TRUE (readWav (piped.outBytes).ok);
+}
+
+TEST (LevelWarning, NamesThePeakAndALevelThatKeepsTheRenderClean)
+{
+    const auto folder = freshFolder ("level");
+    const auto midi = writeMidiFile (folder.getChildFile ("loud.mid"), { { 0, 36, 127, 240 }, { 960, 36, 127, 240 } });
+    const auto render = [&] (const juce::String& output)
+    {
+        const auto file = folder.getChildFile ("loud.wav");
+        const auto run = runTool ({ "midi", path (midi), "-o", path (file), "--bits", "32f", "--set",
+                                    "kickClickType=Tick", "--set", "kickSpace=0", "--set", "output=" + output });
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        return std::make_pair (run.err, readWav (file).audio);
+    };
+
+    const auto [loudWarning, loud] = render ("6");
+    ASSERT_TRUE (loudWarning.startsWith ("thrumwell-render: warning: the level drove the master soft clipper on "))
+        << loudWarning;
+    EXPECT_TRUE (loudWarning.contains ("(peak " + juce::String (peak (loud, 0, 1 << 30), 3) + ", about "))
+        << loudWarning;
+    EXPECT_EQ (loudWarning.indexOfChar ('\n'), loudWarning.length() - 1);
+
+    const auto suggested = loudWarning.fromLastOccurrenceOf ("--set output=", false, false).trim();
+    ASSERT_TRUE (suggested.containsOnly ("-.0123456789")) << loudWarning;
+    EXPECT_LT (suggested.getDoubleValue(), 6.0);
+
+    // The level it names keeps every sample at or below the clipper's knee.
+    const auto [cleanWarning, clean] = render (suggested);
+    EXPECT_TRUE (cleanWarning.isEmpty()) << cleanWarning;
+    EXPECT_LE (peak (clean, 0, 1 << 30), 0.8f);
+    EXPECT_GT (peak (clean, 0, 1 << 30), 0.7f);
 }

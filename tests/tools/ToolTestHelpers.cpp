@@ -12,25 +12,36 @@ namespace tool_test
         std::ostringstream out, err;
         ToolRun run;
         run.exitCode = render::runTool (arguments, out, err);
-        run.out = out.str();
+        run.outBytes = out.str();
+        run.out = run.outBytes;
         run.err = err.str();
         return run;
     }
 
-    WavContents readWav (const juce::File& file)
+    namespace
     {
-        WavContents contents;
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
-        if (reader == nullptr)
-            return contents;
+        WavContents readWavFrom (juce::InputStream* stream)
+        {
+            WavContents contents;
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream, true));
+            if (reader == nullptr)
+                return contents;
 
-        contents.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-        contents.ok = reader->read (&contents.audio, 0, (int) reader->lengthInSamples, 0, true, true);
-        contents.sampleRate = reader->sampleRate;
-        contents.bitsPerSample = (int) reader->bitsPerSample;
-        contents.isFloat = reader->usesFloatingPointData;
-        return contents;
+            contents.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+            contents.ok = reader->read (&contents.audio, 0, (int) reader->lengthInSamples, 0, true, true);
+            contents.sampleRate = reader->sampleRate;
+            contents.bitsPerSample = (int) reader->bitsPerSample;
+            contents.isFloat = reader->usesFloatingPointData;
+            return contents;
+        }
+    } // namespace
+
+    WavContents readWav (const juce::File& file) { return readWavFrom (new juce::FileInputStream (file)); }
+
+    WavContents readWav (const std::string& bytes)
+    {
+        return readWavFrom (new juce::MemoryInputStream (bytes.data(), bytes.size(), true));
     }
 
     juce::File writeMidiFile (const juce::File& file, const std::vector<Note>& notes, const std::vector<Tempo>& tempi,

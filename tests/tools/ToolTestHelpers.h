@@ -11,6 +11,7 @@ namespace tool_test
     {
         int exitCode = -1;
         juce::String out, err;
+        std::string outBytes; // standard output as written (a WAV with "-o -")
     };
 
     /** Runs thrumwell-render with the given arguments (split on spaces unless given as an array). */
@@ -26,6 +27,7 @@ namespace tool_test
     };
 
     WavContents readWav (const juce::File& file);
+    WavContents readWav (const std::string& bytes);
 
     struct Note
     {

@@ -369,7 +369,8 @@ Render options (demo, midi):
   --stems DIR            one WAV per output bus that carries sound in this render, named
                          after the bus ("Kick.wav", ... "Reverb.wav"; "Main.wav" only when
                          something plays through the main bus), with every sound and the
-                         reverb on its own output; the stems sum to the mix
+                         reverb on its own output; the stems sum to the mix (an earlier
+                         run's stem of a bus left out stays, with a warning)
   --all-stems            with --stems, write every bus, silent ones too
   --tail SECONDS         render exactly this long after the end of the file (its End-of-Track
                          event, or its last event; --tail 0 ends right there); default: until
@@ -404,9 +405,10 @@ One-shot options:
   --dry                  without the reverb
   --sfz                  also write an .sfz file mapping each one-shot to the kit's notes
 
-Every demo or MIDI render plays on a fresh engine seeded from the clock, like a new plug-in
+Every demo or MIDI run plays on fresh engines seeded from the clock, like a new plug-in
 instance: the noise in snares, claps and hats and any Living variation differ slightly from run
-to run, unless --seed fixes it. One-shots use the export's fixed seed and come out identical every time.
+to run, unless --seed fixes it; the mix and the stems of one run share the seed. One-shots use
+the export's fixed seed and come out identical every time.
 
 A render whose notes play no sound of the kit (after the channel choice) is refused before it
 starts. When the master soft clipper shaped more than a few samples, a warning gives the peak

@@ -170,8 +170,19 @@ namespace render
                 const auto left = end - pos;
                 if (left < 8 || ! isChunkName (data + pos))
                 {
-                    repairs.add ("ignored " + bytes (left) + " after the last track (from " + at (pos) + ")");
-                    break;
+                    // Players pick up at the next track, if there is one.
+                    const auto* next = std::search (data + pos + 1, data + end, "MTrk", "MTrk" + 4);
+                    if (next == data + end)
+                    {
+                        repairs.add ("ignored " + bytes (left) + " after the last track (from " + at (pos) + ")");
+                        break;
+                    }
+
+                    const auto skipped = (size_t) (next - (data + pos));
+                    repairs.add ("skipped " + bytes (skipped) + " before track "
+                                 + juce::String ((int) layout.tracks.size() + 1) + " (from " + at (pos) + ")");
+                    pos += skipped;
+                    continue;
                 }
 
                 const size_t length = bigEndian32 (data + pos + 4);

@@ -6,13 +6,13 @@ namespace render
 {
     int report (std::ostream& err, const Problem& problem)
     {
-        note (err, problem.text);
+        tell (err, problem.text);
         return problem.exitCode;
     }
 
-    void warn (std::ostream& err, const juce::String& text) { note (err, "warning: " + text); }
+    void warn (std::ostream& err, const juce::String& text) { tell (err, "warning: " + text); }
 
-    void note (std::ostream& err, const juce::String& text)
+    void tell (std::ostream& err, const juce::String& text)
     {
         // One line each, whatever the text holds.
         err << "thrumwell-render: " << text.replaceCharacters ("\r\n", "  ") << std::endl;

@@ -31,5 +31,5 @@ namespace render
     void warn (std::ostream& err, const juce::String& text);
 
     /** Writes one line "thrumwell-render: " and the text (a note about a choice the tool made). */
-    void note (std::ostream& err, const juce::String& text);
+    void tell (std::ostream& err, const juce::String& text);
 } // namespace render

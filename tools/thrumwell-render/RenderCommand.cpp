@@ -140,6 +140,197 @@ namespace render
         {
             return channel == 0 ? juce::String() : " on MIDI channel " + juce::String (channel);
         }
+
+        /** What the run renders, checked and ready. */
+        struct Job
+        {
+            EventList events;
+            RenderSettings settings;
+            std::optional<juce::int64> loopLength;
+            juce::StringArray stemNames;
+            float outputDecibels = 0.0f;
+        };
+
+        /** What the run has made so far. */
+        struct Results
+        {
+            OutputFiles files;
+            LevelMeter meter;
+            juce::File mixFile; // the temporary one
+            std::vector<std::pair<juce::String, juce::int64>> written; // what, samples
+            juce::StringArray silentStems;
+        };
+
+        /** Everything that can be refused before a file is made: the outputs, the kit options,
+            the MIDI file, the channel choice and whether anything plays at all. */
+        Problem prepare (const Options& options, std::ostream& err, Job& job)
+        {
+            // Outputs first: nothing the run reads may be overwritten, not even a broken input.
+            auto kit = makeBareKit (options);
+            job.stemNames = stemFileNames (*kit);
+            auto problem = checkOutputs (options, job.stemNames, kit->kit().presetExtension);
+            if (problem.failed())
+                return problem;
+
+            problem = applyKitOptions (*kit, options);
+            if (problem.failed())
+                return problem;
+
+            juce::String source = "the demo";
+
+            if (options.command == Command::midi)
+            {
+                juce::StringArray warnings;
+                const auto text = readMidiFile (options.midiFile, options.sampleRate, job.events, &warnings);
+                if (text.isNotEmpty())
+                    return { text };
+                for (const auto& warning : warnings)
+                    warn (err, warning);
+
+                const auto chosen = options.channel.value_or (defaultChannel (job.events));
+                if (chosen != 0)
+                {
+                    int elsewhere = 0;
+                    for (int channel = 1; channel <= 16; ++channel)
+                        if (channel != chosen)
+                            elsewhere += job.events.notesPerChannel[(size_t) channel - 1];
+
+                    keepOnlyChannel (job.events, chosen);
+
+                    // The default is worth a word only when it leaves notes out.
+                    if (! options.channel.has_value() && elsewhere > 0)
+                        tell (err, "playing MIDI channel 10 (drums); --channel all plays every channel");
+                }
+
+                source = "the file " + options.midiFile.getFileName() + channelText (chosen);
+            }
+            else
+            {
+                job.events = demoGroove (kit->kit(), options.sampleRate);
+            }
+
+            const auto unplayed = describeUnplayedNotes (*kit, job.events, source);
+            if (unplayed.isNotEmpty())
+                return { unplayed };
+
+            if (options.loop)
+            {
+                if (! job.events.endOfTrackSample.has_value())
+                    warn (err, options.midiFile.getFileName()
+                                   + " has no End-of-Track event, so the loop ends after its last event");
+                job.loopLength = job.events.endSample();
+            }
+
+            job.outputDecibels = kit->state.getRawParameterValue ("output")->load();
+
+            job.settings.sampleRate = options.sampleRate;
+            job.settings.blockSize = options.blockSize;
+            job.settings.tailSeconds = options.tailSeconds;
+            // One seed for every render of the run, like one plug-in instance: the stems then draw
+            // the same noise as the mix and sum to it, and both passes of a loop are the same.
+            job.settings.seed = options.seed.value_or (juce::Time::currentTimeMillis());
+            return {};
+        }
+
+        Problem renderMix (const Options& options, const Job& job, Results& results, std::ostream& err,
+                           const TerminalInfo& terminal)
+        {
+            juce::String text;
+            results.mixFile =
+                options.outputToStdout ? results.files.addScratch (text) : results.files.add (options.output, text);
+            if (text.isNotEmpty())
+                return { text };
+
+            const auto name =
+                options.outputToStdout ? juce::String ("standard output") : options.output.getFullPathName();
+            WavFileOutput mix (results.mixFile, name, options.sampleRate, 2, options.format);
+            if (text = mix.open(); text.isNotEmpty())
+                return { text };
+
+            auto settings = job.settings;
+            settings.meter = &results.meter;
+            ProgressBar progress (err, terminal.errIsTerminal, "Rendering",
+                                  options.outputToStdout ? juce::String ("to standard output")
+                                                         : options.output.getFileName(),
+                                  terminal.columns);
+
+            const auto problem = renderOnce (
+                options, job.events, settings, job.loopLength,
+                [&mix] (const juce::AudioBuffer<float>& block, int numSamples)
+                { return mix.write (block, 0, numSamples); },
+                progress);
+            if (problem.failed())
+                return problem;
+
+            if (text = mix.finish(); text.isNotEmpty())
+                return { text };
+
+            results.written.emplace_back (options.outputToStdout ? juce::String ("the WAV to standard output")
+                                                                 : options.output.getFullPathName(),
+                                          mix.samplesWritten());
+            return {};
+        }
+
+        Problem renderStems (const Options& options, const Job& job, Results& results, bool meterThem,
+                             std::ostream& err, const TerminalInfo& terminal)
+        {
+            std::vector<std::unique_ptr<WavFileOutput>> stems;
+            juce::Array<juce::File> destinations;
+
+            for (const auto& name : job.stemNames)
+            {
+                const auto destination = options.stemsFolder.getChildFile (name);
+                auto text = checkWavDestination (destination);
+                const auto temporary = text.isEmpty() ? results.files.add (destination, text) : juce::File();
+                if (text.isNotEmpty())
+                    return { text };
+
+                stems.push_back (std::make_unique<WavFileOutput> (temporary, destination.getFullPathName(),
+                                                                  options.sampleRate, 2, options.format));
+                destinations.add (destination);
+                if (text = stems.back()->open(); text.isNotEmpty())
+                    return { text };
+            }
+
+            auto settings = job.settings;
+            settings.ownOutputs = true;
+            settings.meter = meterThem ? &results.meter : nullptr;
+            ProgressBar progress (err, terminal.errIsTerminal, "Rendering stems", {}, terminal.columns);
+
+            const auto problem = renderOnce (
+                options, job.events, settings, job.loopLength,
+                [&stems] (const juce::AudioBuffer<float>& block, int numSamples)
+                {
+                    for (size_t bus = 0; bus < stems.size(); ++bus)
+                        if (! stems[bus]->write (block, 2 * (int) bus, numSamples))
+                            return false;
+                    return true;
+                },
+                progress);
+            if (problem.failed())
+                return problem;
+
+            for (size_t bus = 0; bus < stems.size(); ++bus)
+            {
+                if (const auto text = stems[bus]->finish(); text.isNotEmpty())
+                    return { text };
+
+                // A bus that carried nothing at all; the rest still sum to the mix exactly.
+                if (! options.allStems && ! stems[bus]->hasSound())
+                {
+                    results.files.drop (destinations[(int) bus]);
+                    results.silentStems.add (job.stemNames[(int) bus]);
+                    continue;
+                }
+
+                results.written.emplace_back (destinations[(int) bus].getFullPathName(), stems[bus]->samplesWritten());
+            }
+
+            if (results.silentStems.size() == (int) stems.size())
+                return { "every stem is silent, so none was written" };
+
+            return {};
+        }
     } // namespace
 
     int renderCommand (const Options& options, std::ostream& out, std::ostream& err, const TerminalInfo& terminal)
@@ -151,83 +342,11 @@ namespace render
             return report (err, Problem::usage ("-o - writes the WAV to standard output, which is a terminal here: "
                                                 "pipe it into a program, or give a file name"));
 
-        // Outputs first: nothing the run reads may be overwritten, not even a broken input.
-        auto kit = makeBareKit (options);
-        const auto stemNames = stemFileNames (*kit);
-        auto problem = checkOutputs (options, stemNames, kit->kit().presetExtension);
-        if (problem.failed())
+        Job job;
+        if (const auto problem = prepare (options, err, job); problem.failed())
             return report (err, problem);
 
-        problem = applyKitOptions (*kit, options);
-        if (problem.failed())
-            return report (err, problem);
-
-        EventList events;
-        juce::String source = "the demo";
-
-        if (options.command == Command::midi)
-        {
-            juce::StringArray warnings;
-            const auto text = readMidiFile (options.midiFile, options.sampleRate, events, &warnings);
-            if (text.isNotEmpty())
-                return report (err, { text });
-            for (const auto& warning : warnings)
-                warn (err, warning);
-
-            const auto chosen = options.channel.value_or (defaultChannel (events));
-            if (chosen != 0)
-            {
-                int elsewhere = 0;
-                for (int channel = 1; channel <= 16; ++channel)
-                    if (channel != chosen)
-                        elsewhere += events.notesPerChannel[(size_t) channel - 1];
-
-                keepOnlyChannel (events, chosen);
-
-                // The default is worth a word only when it leaves notes out.
-                if (! options.channel.has_value() && elsewhere > 0)
-                    note (err, "playing MIDI channel 10 (drums); --channel all plays every channel");
-            }
-
-            source = "the file " + options.midiFile.getFileName() + channelText (chosen);
-        }
-        else
-        {
-            events = demoGroove (kit->kit(), options.sampleRate);
-        }
-
-        const auto unplayed = describeUnplayedNotes (*kit, events, source);
-        if (unplayed.isNotEmpty())
-            return report (err, { unplayed });
-
-        std::optional<juce::int64> loopLength;
-        if (options.loop)
-        {
-            if (! events.endOfTrackSample.has_value())
-                warn (err, options.midiFile.getFileName()
-                               + " has no End-of-Track event, so the loop ends after its last event");
-            loopLength = events.endSample();
-        }
-
-        const auto outputDecibels = kit->state.getRawParameterValue ("output")->load();
-        kit.reset();
-
-        RenderSettings settings;
-        settings.sampleRate = options.sampleRate;
-        settings.blockSize = options.blockSize;
-        settings.tailSeconds = options.tailSeconds;
-        settings.seed = options.seed;
-
-        // Both passes of a loop must draw the same noise, so a loop always has a seed.
-        if (loopLength.has_value() && ! settings.seed.has_value())
-            settings.seed = juce::Time::currentTimeMillis();
-
-        OutputFiles files;
-        LevelMeter meter;
-        juce::StringArray silentStems;
-        std::vector<std::pair<juce::String, juce::int64>> written; // what, samples
-        juce::File mixFile;
-
+        Results results;
         const auto wantsMix = options.output != juce::File() || options.outputToStdout;
 
         if (options.output != juce::File())
@@ -235,118 +354,43 @@ namespace render
                 return report (err, { text });
 
         if (options.stemsFolder != juce::File())
-            if (const auto text = files.makeFolder (options.stemsFolder); text.isNotEmpty())
+            if (const auto text = results.files.makeFolder (options.stemsFolder); text.isNotEmpty())
                 return report (err, { text });
 
         if (wantsMix)
-        {
-            juce::String text;
-            mixFile = options.outputToStdout ? files.addScratch (text) : files.add (options.output, text);
-            if (text.isNotEmpty())
-                return report (err, { text });
-
-            const auto name =
-                options.outputToStdout ? juce::String ("standard output") : options.output.getFullPathName();
-            WavFileOutput mix (mixFile, name, options.sampleRate, 2, options.format);
-            if (text = mix.open(); text.isNotEmpty())
-                return report (err, { text });
-
-            auto mixSettings = settings;
-            mixSettings.meter = &meter;
-            ProgressBar progress (err, terminal.errIsTerminal, "Rendering",
-                                  options.outputToStdout ? juce::String ("to standard output")
-                                                         : options.output.getFileName(),
-                                  terminal.columns);
-
-            problem = renderOnce (
-                options, events, mixSettings, loopLength,
-                [&mix] (const juce::AudioBuffer<float>& block, int numSamples)
-                { return mix.write (block, 0, numSamples); },
-                progress);
-            if (problem.failed())
+            if (const auto problem = renderMix (options, job, results, err, terminal); problem.failed())
                 return report (err, problem);
 
-            if (text = mix.finish(); text.isNotEmpty())
-                return report (err, { text });
-
-            written.emplace_back (options.outputToStdout ? juce::String ("the WAV to standard output")
-                                                         : options.output.getFullPathName(),
-                                  mix.samplesWritten());
-        }
-
+        // The level is measured once: on the mix, or else on the stems.
         if (options.stemsFolder != juce::File())
-        {
-            std::vector<std::unique_ptr<WavFileOutput>> stems;
-            juce::Array<juce::File> destinations;
-
-            for (const auto& name : stemNames)
-            {
-                const auto destination = options.stemsFolder.getChildFile (name);
-                auto text = checkWavDestination (destination);
-                const auto temporary = text.isEmpty() ? files.add (destination, text) : juce::File();
-                if (text.isNotEmpty())
-                    return report (err, { text });
-
-                stems.push_back (std::make_unique<WavFileOutput> (temporary, destination.getFullPathName(),
-                                                                  options.sampleRate, 2, options.format));
-                destinations.add (destination);
-                if (text = stems.back()->open(); text.isNotEmpty())
-                    return report (err, { text });
-            }
-
-            auto stemSettings = settings;
-            stemSettings.ownOutputs = true;
-            stemSettings.meter = wantsMix ? nullptr : &meter;
-            ProgressBar progress (err, terminal.errIsTerminal, "Rendering stems", {}, terminal.columns);
-
-            problem = renderOnce (
-                options, events, stemSettings, loopLength,
-                [&stems] (const juce::AudioBuffer<float>& block, int numSamples)
-                {
-                    for (size_t bus = 0; bus < stems.size(); ++bus)
-                        if (! stems[bus]->write (block, 2 * (int) bus, numSamples))
-                            return false;
-                    return true;
-                },
-                progress);
-            if (problem.failed())
+            if (const auto problem = renderStems (options, job, results, ! wantsMix, err, terminal); problem.failed())
                 return report (err, problem);
 
-            for (size_t bus = 0; bus < stems.size(); ++bus)
-            {
-                if (const auto text = stems[bus]->finish(); text.isNotEmpty())
-                    return report (err, { text });
-
-                // A bus that carried nothing at all; the rest still sum to the mix exactly.
-                if (! options.allStems && ! stems[bus]->hasSound())
-                {
-                    files.drop (destinations[(int) bus]);
-                    silentStems.add (stemNames[(int) bus]);
-                    continue;
-                }
-
-                written.emplace_back (destinations[(int) bus].getFullPathName(), stems[bus]->samplesWritten());
-            }
-
-            if (silentStems.size() == (int) stems.size())
-                return report (err, { "every stem is silent, so none was written" });
-        }
-
-        const auto level = levelWarning (meter, outputDecibels);
-        if (level.isNotEmpty())
+        if (const auto level = levelWarning (results.meter, job.outputDecibels); level.isNotEmpty())
             warn (err, level);
 
-        if (const auto text = files.commit(); text.isNotEmpty())
+        if (const auto text = results.files.commit(); text.isNotEmpty())
             return report (err, { text });
 
-        if (options.outputToStdout && ! copyToStream (mixFile, out))
+        if (options.outputToStdout && ! copyToStream (results.mixFile, out))
             return report (err, { "cannot write the WAV to standard output" });
 
-        if (! silentStems.isEmpty())
-            messages << "Left out the silent stems " << silentStems.joinIntoString (", ")
+        if (! results.silentStems.isEmpty())
+        {
+            messages << "Left out the silent stems " << results.silentStems.joinIntoString (", ")
                      << " (--all-stems writes every bus)\n";
 
-        for (const auto& [what, samples] : written)
+            // Left alone, as everything the run does not write; but they do not belong to it.
+            juce::StringArray earlier;
+            for (const auto& name : results.silentStems)
+                if (options.stemsFolder.getChildFile (name).existsAsFile())
+                    earlier.add (name);
+            if (! earlier.isEmpty())
+                warn (err, options.stemsFolder.getFullPathName() + " still holds " + earlier.joinIntoString (", ")
+                               + " from before, which this render left out as silent");
+        }
+
+        for (const auto& [what, samples] : results.written)
             messages << "Wrote " << what << " (" << juce::String ((double) samples / options.sampleRate, 2) << " s, "
                      << formatName (options.format) << ", " << juce::String (options.sampleRate, 0) << " Hz)\n";
         messages.flush();
