@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one command against a private virtual X display, for the GUI test programs (CI has no
-# display). Xvfb picks a free display number itself (-displayfd), so any number of these can
-# run side by side, as ctest --parallel does.
+# display). Each run takes its own display number well above :0, so any number of these can run
+# side by side, as ctest --parallel does. Never :0: a JUCE program without DISPLAY falls back to
+# ":0.0", so a display-free test running at the same time would attach to ours and crash when
+# it closes.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -9,14 +11,32 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
-fifo_dir=$(mktemp -d)
-trap 'rm -rf "$fifo_dir"' EXIT
-mkfifo "$fifo_dir/display"
+xvfb_pid=""
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wait 2>/dev/null || true' EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo_dir/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$fifo_dir"' EXIT
+display=""
+for attempt in $(seq 1 50); do
+    candidate=$(( 100 + (RANDOM % 800) ))
+    [ -e "/tmp/.X${candidate}-lock" ] && continue
 
-read -r -t 20 display <"$fifo_dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
+    Xvfb ":$candidate" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb_pid=$!
+
+    # Ready when its socket appears; gone when another run took the number first.
+    for wait_step in $(seq 1 200); do
+        if [ -S "/tmp/.X11-unix/X${candidate}" ]; then
+            display="$candidate"
+            break 2
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+done
+
+[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
 DISPLAY=":$display" "$@"
