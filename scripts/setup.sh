@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     xvfb xauth
     ardour
+    lv2-dev sordi lilv-utils
     sox
 )
 
