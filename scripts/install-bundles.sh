@@ -17,5 +17,8 @@ done
 
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/Thrumwell.vst3" "$HOME/.lv2/Thrumwell.lv2"
-cp -R "$artefacts/VST3/Thrumwell.vst3" "$HOME/.vst3/"
-cp -R "$artefacts/LV2/Thrumwell.lv2" "$HOME/.lv2/"
+# The build's timestamps are kept: a host's plug-in cache (Ardour's VST3 cache among them) is
+# valid only when it is strictly newer than the module, which a copy made in the second of
+# the scan would not be.
+cp -R --preserve=mode,timestamps "$artefacts/VST3/Thrumwell.vst3" "$HOME/.vst3/"
+cp -R --preserve=mode,timestamps "$artefacts/LV2/Thrumwell.lv2" "$HOME/.lv2/"

@@ -14,6 +14,7 @@ packages=(
     xvfb xauth
     fonts-dejavu-core
     ardour
+    lv2-dev sordi lilv-utils
     sox
 )
 

@@ -1,25 +1,29 @@
 #!/usr/bin/env python3
-"""End-to-end test in a real DAW: Ardour 7, headless, with the built Thrumwell.vst3.
+"""End-to-end test in a real DAW: Ardour 7, headless, with the built Thrumwell.vst3 and
+Thrumwell.lv2, installed by scripts/install-bundles.sh into a scratch home.
 
-Creates an Ardour session with the dummy backend, puts Thrumwell on a MIDI track, writes a
-region of notes and exports the mix; checks that the export sounds at the notes and matches
-thrumwell-render of the same notes in timing and level, that Ardour sees the plug-in's seven
-named output buses, that a changed parameter survives saving and reopening the session, and
-that each own output, exported alone, carries what thrumwell-render's stem of it carries.
-Everything runs in a temporary folder (Ardour's and the plug-in's configuration included) and
-every step is bounded in time.
+Creates an Ardour session with the dummy backend, puts the VST3 build on one MIDI track and
+the LV2 build on another, writes the same region of notes on both and exports each track
+alone; checks that the VST3 export sounds at the notes and matches thrumwell-render of the
+same notes in timing and level and that the LV2 export matches the VST3 one as closely, that
+Ardour sees each build's seven named output buses, that a changed parameter survives saving
+and reopening the session in both builds, and that each own output of the VST3, exported
+alone, carries what thrumwell-render's stem of it carries. Everything runs in a temporary
+folder (Ardour's and the plug-in's configuration included) and every step is bounded in time.
 """
 
 import argparse
 import array
 import math
 import os
+import re
 import shutil
 import signal
 import struct
 import subprocess
 import sys
 import wave
+from xml.etree import ElementTree
 
 SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
 ARDOUR_LUA = "ardour7-lua"
@@ -30,9 +34,12 @@ NOTES = [(12000, 36, 110), (36000, 38, 100), (60000, 42, 90), (84000, 39, 100), 
 BUSES = ["Main", "Kick", "Snare", "Clap", "Closed Hat", "Open Hat", "Reverb"]
 OWN_OUTPUTS = ["Kick Own Output", "Snare Own Output", "Clap Own Output", "Closed Hat Own Output",
                "Open Hat Own Output", "Reverb Own Output"]
-# Kick Tune 50 -> 80 Hz, a value on the parameter's 0.1 Hz grid; normalised through its skew 0.6.
+# Kick Tune 50 -> 80 Hz, a value on the parameter's 0.1 Hz grid: the VST3 takes it normalised
+# through its skew 0.6, the LV2 in hertz.
 PARAMETER = "Kick Tune"
 PARAMETER_VALUE = ((80.0 - 30.0) / 90.0) ** 0.6
+LV2_PARAMETER_VALUE = 80.0
+LV2_URI = "https://varnhollow.invalid/plugins/thrumwell"
 # Living off in both renders, so that hits differ only by their noise (each engine has its own
 # seed): Ardour's label, thrumwell-render's ID, the normalised value.
 SETTINGS = [("Snare Living", "snareLiving", 0.0), ("Clap Living", "clapLiving", 0.0),
@@ -152,31 +159,34 @@ def note_windows ():
     return [(s, (starts[i + 1] if i + 1 < len (starts) else min (s + RATE // 2, LENGTH))) for i, s in enumerate (starts)]
 
 
-def check_against_reference (exported, reference):
+def check_against_reference (exported, reference, names=("Ardour", "thrumwell-render")):
+    """Timing and level of every note, and the first kick's waveform, against a reference
+    render; names says whose the two are, for the messages."""
+    here, there = names
     first = NOTES[0][0]
     if peak (exported, 0, first) > SILENCE:
-        raise TestFailure ("the export is not silent before the first note (peak %.4f)" % peak (exported, 0, first))
+        raise TestFailure ("the %s export is not silent before the first note (peak %.4f)" % (here, peak (exported, 0, first)))
 
     for (start, end), (_, note, _) in zip (note_windows (), NOTES):
         at = onset (exported, start - 100, start + 480)
         expected = onset (reference, start - 100, start + 480)
         if at is None:
-            raise TestFailure ("the export is silent at note %d (sample %d)" % (note, start))
+            raise TestFailure ("the %s export is silent at note %d (sample %d)" % (here, note, start))
         if expected is None:
-            raise TestFailure ("thrumwell-render is silent at note %d (sample %d)" % (note, start))
+            raise TestFailure ("%s is silent at note %d (sample %d)" % (there, note, start))
         # Noise (even the kick's click) makes the threshold crossing wander by a few samples.
         if abs (at - start) > 48 or abs (at - expected) > 4:
-            raise TestFailure ("note %d starts at sample %d in Ardour, %d in thrumwell-render, placed at %d"
-                               % (note, at, expected, start))
+            raise TestFailure ("note %d starts at sample %d in %s, %d in %s, placed at %d"
+                               % (note, at, here, expected, there, start))
         level, reference_level = rms_db (exported, start, end), rms_db (reference, start, end)
-        log ("note %3d at %6d: onset %d (render %d), level %.2f dB (render %.2f dB)"
-             % (note, start, at, expected, level, reference_level))
+        log ("note %3d at %6d: onset %d (%s %d), level %.2f dB (%s %.2f dB)"
+             % (note, start, at, there, expected, level, there, reference_level))
         # The kick draws only its click from the noise source; snare, clap and hats are mostly
         # noise, whose level over one hit spreads by about 2 dB from seed to seed.
         tolerance = 0.5 if note in (35, 36) else 3.0
         if abs (level - reference_level) > tolerance:
-            raise TestFailure ("note %d is %.2f dB in Ardour but %.2f dB in thrumwell-render"
-                               % (note, level, reference_level))
+            raise TestFailure ("note %d is %.2f dB in %s but %.2f dB in %s"
+                               % (note, level, here, reference_level, there))
 
     # After its noise click the first kick (nothing rings before it) is the very same waveform
     # in both, to within the export's dither: a shift of one sample would show.
@@ -185,12 +195,12 @@ def check_against_reference (exported, reference):
                       for i in range (start + RATE // 100, start + RATE // 10))
     log ("first kick after its click: largest difference %.5f" % difference)
     if difference > 0.002:
-        raise TestFailure ("the first kick differs from thrumwell-render's by up to %.4f" % difference)
+        raise TestFailure ("the first kick in %s differs from %s's by up to %.4f" % (here, there, difference))
 
     level, reference_level = rms_db (exported, 0, LENGTH), rms_db (reference, 0, LENGTH)
-    log ("whole export %.2f dB (render %.2f dB)" % (level, reference_level))
+    log ("whole export %.2f dB (%s %.2f dB)" % (level, there, reference_level))
     if abs (level - reference_level) > 1.0:
-        raise TestFailure ("the export is %.2f dB, thrumwell-render %.2f dB" % (level, reference_level))
+        raise TestFailure ("the %s export is %.2f dB, %s %.2f dB" % (here, level, there, reference_level))
 
 
 def check_own_outputs (args, env, folders, work, midi, settings, scripts):
@@ -235,9 +245,84 @@ def check_own_outputs (args, env, folders, work, midi, settings, scripts):
         raise TestFailure ("the Kick output differs from thrumwell-render's Kick stem by up to %.4f" % difference)
 
 
+def check_buses (output, prefix, build):
+    """The instrument's name, outputs and output buses as Ardour reports them for one build."""
+    if keyed_lines (output, prefix + "PLUGIN") != ["Thrumwell"]:
+        raise TestFailure ("the %s track's instrument is not Thrumwell: %s" % (build, keyed_lines (output, prefix + "PLUGIN")))
+    if keyed_lines (output, prefix + "OUTPUTS") != ["14"]:
+        raise TestFailure ("Ardour sees %s audio outputs of the %s, not 14" % (keyed_lines (output, prefix + "OUTPUTS"), build))
+    buses = [line.split (" ", 1)[1] for line in keyed_lines (output, prefix + "BUS")]
+    if buses != BUSES:
+        raise TestFailure ("Ardour sees the %s's output buses %s, not %s" % (build, buses, BUSES))
+    log ("%s output buses: %s" % (build, ", ".join (buses)))
+
+
+def check_parameter_kept (created, reopened, prefix, build, expected):
+    """The changed parameter as Ardour reads it back before saving and, where reopened is
+    given, after reopening."""
+    before = keyed_lines (created, prefix + "PARAMETER")
+    after = keyed_lines (reopened, prefix + "PARAMETER") if reopened is not None else ["%.9f" % expected]
+    if len (before) != 1 or len (after) != 1:
+        raise TestFailure ("no %s parameter report (%s, %s)" % (build, before, after))
+    saved, restored = float (before[0]), float (after[0])
+    log ("%s %s: set %.7f, saved %.7f" % (build, PARAMETER, expected, saved)
+         + (", restored %.7f" % restored if reopened is not None else ""))
+    if abs (saved - expected) > 1e-6 * max (1.0, abs (expected)) or abs (restored - saved) > 1e-6 * max (1.0, abs (saved)):
+        raise TestFailure ("%s of the %s was set to %.7f, read %.7f before saving and %.7f after reopening"
+                           % (PARAMETER, build, expected, saved, restored))
+
+
+def check_change_kept (folders, build, names):
+    """The changed parameter raises the kick's pitch, and the reopened session sounds as saved."""
+    _, mix = read_wav (os.path.join (folders["export"], names[0] + ".wav"))
+    _, changed = read_wav (os.path.join (folders["export"], names[1] + ".wav"))
+    _, reopened_mix = read_wav (os.path.join (folders["export"], names[2] + ".wav"))
+    kick = NOTES[0][0]
+    window = (kick + RATE // 10, kick + RATE // 4)   # after the pitch sweep has settled
+    pitch_mix = crossings (mix[0], *window)
+    pitch_changed = crossings (changed[0], *window)
+    pitch_reopened = crossings (reopened_mix[0], *window)
+    log ("%s kick cycles in 150 ms: before %d, changed %d, reopened %d" % (build, pitch_mix, pitch_changed, pitch_reopened))
+    if pitch_changed < 1.3 * pitch_mix:
+        raise TestFailure ("raising %s of the %s did not raise the kick's pitch (%d -> %d cycles)"
+                           % (PARAMETER, build, pitch_mix, pitch_changed))
+    if abs (pitch_reopened - pitch_changed) > 1:
+        raise TestFailure ("the reopened session's %s kick has %d cycles, the saved one %d"
+                           % (build, pitch_reopened, pitch_changed))
+    level_changed, level_reopened = rms_db (changed, *window), rms_db (reopened_mix, *window)
+    if abs (level_changed - level_reopened) > 0.5:
+        raise TestFailure ("the reopened session's %s kick is %.2f dB, the saved one %.2f dB"
+                           % (build, level_reopened, level_changed))
+
+
+def saved_lv2_state (session, snapshot):
+    """The state blob that Ardour saved for the LV2 build in a session snapshot: Ardour keeps
+    an LV2 plug-in's own state (behind its state:interface) in the session's plugins folder,
+    in the state folder that the snapshot's processor names."""
+    path = os.path.join (session, snapshot + ".ardour")
+    if not os.path.isfile (path):
+        raise TestFailure ("no session snapshot " + path)
+    for processor in ElementTree.parse (path).getroot ().iter ("Processor"):
+        if processor.get ("type") != "lv2" or processor.get ("unique-id") != LV2_URI:
+            continue
+        node = processor.find ("lv2")
+        folder = os.path.join (session, "plugins", processor.get ("id"), node.get ("state-dir") if node is not None else "")
+        state = os.path.join (folder, "state.ttl")
+        if not os.path.isfile (state):
+            raise TestFailure ("%s names no LV2 state file (%s)" % (path, state))
+        with open (state, encoding="utf-8") as f:
+            match = re.search (r"<%s:StateString>\s*\"([^\"]+)\"" % re.escape (LV2_URI), f.read ())
+        if match is None:
+            raise TestFailure ("the LV2 state in %s holds no state blob of Thrumwell" % state)
+        log ("%s: LV2 state in %s, %d characters" % (snapshot, os.path.relpath (state, session), len (match.group (1))))
+        return match.group (1)
+    raise TestFailure ("%s holds no Thrumwell LV2 processor" % path)
+
+
 def main ():
     parser = argparse.ArgumentParser ()
-    parser.add_argument ("--bundle", required=True, help="the built Thrumwell.vst3")
+    parser.add_argument ("--artefacts", required=True, help="the folder holding VST3/Thrumwell.vst3 and LV2/Thrumwell.lv2")
+    parser.add_argument ("--install", required=True, help="scripts/install-bundles.sh")
     parser.add_argument ("--render", required=True, help="the built thrumwell-render")
     parser.add_argument ("--work", required=True, help="a scratch folder (emptied first)")
     parser.add_argument ("--timeout", type=int, default=60, help="seconds per Ardour step")
@@ -246,26 +331,26 @@ def main ():
     if shutil.which (ARDOUR_LUA) is None or not os.access (SCANNER, os.X_OK):
         raise TestFailure ("Ardour 7 is not installed (%s or %s missing); scripts/setup.sh installs it"
                            % (ARDOUR_LUA, SCANNER))
-    bundle = os.path.abspath (args.bundle)
-    if not os.path.isdir (bundle):
-        raise TestFailure ("no plug-in bundle at " + bundle + " (build the Thrumwell_VST3 target)")
 
     work = os.path.abspath (args.work)
     shutil.rmtree (work, ignore_errors=True)
-    folders = {name: os.path.join (work, name) for name in ("home", "config", "cache", "vst3", "export")}
+    folders = {name: os.path.join (work, name) for name in ("home", "config", "cache", "export")}
     for folder in folders.values ():
         os.makedirs (folder)
-    os.symlink (bundle, os.path.join (folders["vst3"], "Thrumwell.vst3"))
-    linked_bundle = os.path.join (folders["vst3"], "Thrumwell.vst3")
 
+    scripts = os.path.dirname (os.path.abspath (__file__))
+    session = os.path.join (work, "session")
     env = dict (os.environ)
     env.update ({
         "HOME": folders["home"],
         "XDG_CONFIG_HOME": folders["config"],
         "XDG_CACHE_HOME": folders["cache"],
         "XDG_DATA_HOME": os.path.join (folders["home"], ".local", "share"),
-        "VST3_PATH": folders["vst3"],
-        "THRUMWELL_SESSION_DIR": os.path.join (work, "session"),
+        "VST3_PATH": os.path.join (folders["home"], ".vst3"),
+        # The installed bundle, and the system's LV2 specifications and plug-ins beside it.
+        "LV2_PATH": os.path.join (folders["home"], ".lv2") + ":/usr/lib/lv2",
+        "THRUMWELL_SCRIPTS": scripts,
+        "THRUMWELL_SESSION_DIR": session,
         "THRUMWELL_SESSION_NAME": "thrumwell-test",
         "THRUMWELL_EXPORT_DIR": folders["export"],
         "THRUMWELL_RATE": str (RATE),
@@ -273,32 +358,34 @@ def main ():
         "THRUMWELL_NOTES": ",".join ("%d:%d:%d" % note for note in NOTES),
         "THRUMWELL_PARAMETER": PARAMETER,
         "THRUMWELL_PARAMETER_VALUE": "%.9f" % PARAMETER_VALUE,
+        "THRUMWELL_LV2_PARAMETER_VALUE": "%.9f" % LV2_PARAMETER_VALUE,
         "THRUMWELL_OWN_OUTPUTS": ";".join (OWN_OUTPUTS),
         "THRUMWELL_SETTINGS": ";".join ("%s=%g" % (label, value) for label, _, value in SETTINGS),
+        "THRUMWELL_LV2_SETTINGS": ";".join ("%s=%g" % (label, value * 100.0) for label, _, value in SETTINGS),
     })
-    env.pop ("DISPLAY", None)
+    # Headless. Without a DISPLAY, JUCE in the plug-in opens ":0.0", which may be another
+    # program's X server (one that closes under the test kills Ardour): "none" is no display.
+    env["DISPLAY"] = "none"
+
+    # Installed as a user installs them, into the scratch home.
+    run (["bash", args.install, os.path.abspath (args.artefacts)], env, args.timeout, "install-bundles.sh")
+    installed = os.path.join (folders["home"], ".vst3", "Thrumwell.vst3")
 
     scanner_env = dict (env, LD_LIBRARY_PATH="/usr/lib/ardour7")
-    run ([SCANNER, "-q", linked_bundle], scanner_env, args.timeout, "the VST3 scanner")
+    run ([SCANNER, "-q", installed], scanner_env, args.timeout, "the VST3 scanner")
     cache = os.path.join (folders["cache"], "ardour7", "vst")
     if not os.path.isdir (cache) or not any (name.endswith (".v3i") for name in os.listdir (cache)):
-        raise TestFailure ("the VST3 scanner wrote no cache entry for " + linked_bundle)
+        raise TestFailure ("the VST3 scanner wrote no cache entry for " + installed)
 
-    scripts = os.path.dirname (os.path.abspath (__file__))
     created = run ([ARDOUR_LUA, os.path.join (scripts, "CreateSession.lua")], env, args.timeout,
                    "ardour7-lua (create, export, save)")
     if "DONE" not in created.splitlines ():
         raise TestFailure ("creating the session did not finish:\n" + tail (created))
 
-    # The plug-in's buses, as Ardour sees them.
-    if keyed_lines (created, "PLUGIN") != ["Thrumwell"]:
-        raise TestFailure ("the track's instrument is not Thrumwell: %s" % keyed_lines (created, "PLUGIN"))
-    if keyed_lines (created, "OUTPUTS") != ["14"]:
-        raise TestFailure ("Ardour sees %s audio outputs, not 14" % keyed_lines (created, "OUTPUTS"))
-    buses = [line.split (" ", 1)[1] for line in keyed_lines (created, "BUS")]
-    if buses != BUSES:
-        raise TestFailure ("Ardour sees the output buses %s, not %s" % (buses, BUSES))
-    log ("output buses: " + ", ".join (buses))
+    # Each build's buses, as Ardour sees them.
+    check_buses (created, "", "VST3")
+    check_buses (created, "LV2_", "LV2")
+    saved_state = saved_lv2_state (session, "thrumwell-test")
 
     reopened = run ([ARDOUR_LUA, os.path.join (scripts, "ReopenSession.lua")], env, args.timeout,
                     "ardour7-lua (reopen, export)")
@@ -320,34 +407,23 @@ def main ():
         raise TestFailure ("the export has %d samples at %d Hz, not %d at %d" % (len (mix[0]), rate, LENGTH, RATE))
     check_against_reference (mix, reference)
 
-    # The changed parameter, before saving and after reopening.
-    before = keyed_lines (created, "PARAMETER")
-    after = keyed_lines (reopened, "PARAMETER")
-    if len (before) != 1 or len (after) != 1:
-        raise TestFailure ("no parameter report (%s, %s)" % (before, after))
-    saved, restored = float (before[0].split ()[1]), float (after[0].split ()[1])
-    log ("%s: set %.7f, saved %.7f, restored %.7f" % (PARAMETER, PARAMETER_VALUE, saved, restored))
-    if abs (saved - PARAMETER_VALUE) > 1e-6 or abs (restored - saved) > 1e-6:
-        raise TestFailure ("%s was set to %.7f, read %.7f before saving and %.7f after reopening"
-                           % (PARAMETER, PARAMETER_VALUE, saved, restored))
+    # The LV2 build plays the same notes as the VST3 build, as closely as the VST3 matches
+    # thrumwell-render (each instance draws its own noise).
+    rate, lv2_mix = read_wav (os.path.join (folders["export"], "lv2-mix.wav"))
+    if rate != RATE or len (lv2_mix[0]) != LENGTH:
+        raise TestFailure ("the LV2 export has %d samples at %d Hz, not %d at %d" % (len (lv2_mix[0]), rate, LENGTH, RATE))
+    check_against_reference (lv2_mix, mix, ("the LV2", "the VST3"))
 
-    _, changed = read_wav (os.path.join (folders["export"], "changed.wav"))
-    _, reopened_mix = read_wav (os.path.join (folders["export"], "reopened.wav"))
-    kick = NOTES[0][0]
-    window = (kick + RATE // 10, kick + RATE // 4)   # after the pitch sweep has settled
-    pitch_mix = crossings (mix[0], *window)
-    pitch_changed = crossings (changed[0], *window)
-    pitch_reopened = crossings (reopened_mix[0], *window)
-    log ("kick cycles in 150 ms: before %d, changed %d, reopened %d" % (pitch_mix, pitch_changed, pitch_reopened))
-    if pitch_changed < 1.3 * pitch_mix:
-        raise TestFailure ("raising %s did not raise the kick's pitch (%d -> %d cycles)"
-                           % (PARAMETER, pitch_mix, pitch_changed))
-    if abs (pitch_reopened - pitch_changed) > 1:
-        raise TestFailure ("the reopened session's kick has %d cycles, the saved one %d"
-                           % (pitch_reopened, pitch_changed))
-    level_changed, level_reopened = rms_db (changed, *window), rms_db (reopened_mix, *window)
-    if abs (level_changed - level_reopened) > 0.5:
-        raise TestFailure ("the reopened session's kick is %.2f dB, the saved one %.2f dB" % (level_reopened, level_changed))
+    # The changed parameter, before saving and after reopening.
+    check_parameter_kept (created, reopened, "", "VST3", PARAMETER_VALUE)
+    # Ardour keeps no value of its own for a plug-in property (it reads 0 after reopening until
+    # it sets one): the LV2 build's restored state is what it gives back when saved again,
+    # and what it plays.
+    check_parameter_kept (created, None, "LV2_", "LV2", LV2_PARAMETER_VALUE)
+    if saved_lv2_state (session, "reopened") != saved_state:
+        raise TestFailure ("the reopened LV2 build saves another state than the one it was opened with")
+    check_change_kept (folders, "VST3", ("mix", "changed", "reopened"))
+    check_change_kept (folders, "LV2", ("lv2-mix", "lv2-changed", "lv2-reopened"))
 
     check_own_outputs (args, env, folders, work, midi, settings, scripts)
     log ("passed")

@@ -1,7 +1,7 @@
 -- Runs inside ardour7-lua after ReopenSession.lua. Switches every own output of Thrumwell on,
 -- opens the instrument up to all 14 of its outputs (plus the MIDI output that a configured
 -- instrument needs) and exports each stereo bus alone by patching only that pair of the track's
--- outputs into the master bus. The session is not saved.
+-- outputs into the master bus. The LV2 track stays muted. The session is not saved.
 
 local function fail (message)
     print ("FAIL " .. message)
@@ -17,6 +17,7 @@ local switches = os.getenv ("THRUMWELL_OWN_OUTPUTS") -- "Kick Own Output;Snare O
 
 if not (dir and name and exportDir and length and switches) then fail ("missing settings") end
 if not load_session (dir, name) then fail ("cannot open the session in " .. dir) end
+dofile (os.getenv ("THRUMWELL_SCRIPTS") .. "/Tracks.lua").solo ("vst3")
 
 local route = Session:route_by_name ("Drums")
 if route:isnil () then fail ("no track named Drums") end

@@ -1,5 +1,5 @@
 # The real-host test: loads the built Thrumwell.vst3 through JUCE's own VST3 hosting, the way a
-# DAW does. Hosting needs its own JUCE configuration (JUCE_PLUGINHOST_VST3), so this program
+# DAW does, and checks the installed Thrumwell.lv2 against it (read with Debian's sordi). Hosting needs its own JUCE configuration (JUCE_PLUGINHOST_VST3), so this program
 # compiles the few JUCE modules it needs itself instead of linking the plug-in's library.
 juce_add_console_app (thrumwell_host_tests PRODUCT_NAME "ThrumwellHostTests")
 
@@ -17,12 +17,14 @@ target_compile_definitions (thrumwell_host_tests PRIVATE
     JUCE_USE_FLAC=0
     JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_STANDALONE_APPLICATION=1
-    THRUMWELL_VST3_BUNDLE="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>/VST3/Thrumwell.vst3")
+    THRUMWELL_VST3_BUNDLE="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>/VST3/Thrumwell.vst3"
+    THRUMWELL_ARTEFACTS="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>"
+    THRUMWELL_INSTALL_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/install-bundles.sh")
 
 target_link_libraries (thrumwell_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_recommended_config_flags
     GTest::gtest)
 
-add_dependencies (thrumwell_host_tests Thrumwell_VST3)
+add_dependencies (thrumwell_host_tests Thrumwell_VST3 Thrumwell_LV2_Turtle)
 gtest_discover_tests (thrumwell_host_tests DISCOVERY_TIMEOUT 60)

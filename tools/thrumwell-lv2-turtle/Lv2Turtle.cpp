@@ -308,12 +308,15 @@ namespace Lv2Turtle
             out << parameter (*p, name);
         }
 
+        // The port-group schema names a group with lv2:name; hosts (Ardour among them) show
+        // its rdfs:label, so both carry the bus name.
         for (const auto isInput : { true, false })
             for (int b = 0; b < processor.getBusCount (isInput); ++b)
                 if (const auto* bus = processor.getBus (isInput, b))
                     out << "plug:" << (isInput ? inputGroupName (b) : outputGroupName (b)) << "\n"
                         << "\ta pg:" << (isInput ? "InputGroup" : "OutputGroup") << " ;\n"
                         << "\tlv2:name " << quoted (bus->getName()) << " ;\n"
+                        << "\trdfs:label " << quoted (bus->getName()) << " ;\n"
                         << "\tlv2:symbol \"" << (isInput ? inputGroupName (b) : outputGroupName (b)) << "\" .\n\n";
 
         const auto [minor, micro] = minorAndMicro (info.version);
