@@ -132,6 +132,78 @@ static void reverbIdle (benchmark::State& state)
 
 BENCHMARK (reverbIdle);
 
+// Idle: every sound struck once at defaults, then silence until the voices have ended and the
+// reverb's tail has died away. Blocks of 1024 at 48 kHz, through the engine alone and through
+// processBlock as a host plays a silent track (parameter snapshot, clearing every bus and the
+// master stage included).
+namespace
+{
+    constexpr int idleBlockSize = 1024;
+    constexpr double idleSettleSeconds = 20.0;
+    constexpr int idleNotes[] = { 36, 38, 39, 42, 46 };
+} // namespace
+
+static void idleEngine (benchmark::State& state)
+{
+    DrumEngine engine (1);
+    std::vector<float> left (idleBlockSize), right (idleBlockSize);
+    KitOutputs outputs;
+    for (int i = 0; i < KitOutputs::maxSounds; ++i)
+    {
+        outputs.left[i] = left.data();
+        outputs.right[i] = right.data();
+    }
+    outputs.reverbLeft = left.data();
+    outputs.reverbRight = right.data();
+
+    for (int sound = 0; sound < DrumEngine::numSounds; ++sound)
+        engine.trigger (sound, 0, true, 0.8f, 0.0f);
+
+    for (int block = 0; block < (int) (idleSettleSeconds * liveRate) / idleBlockSize; ++block)
+        engine.render (outputs, idleBlockSize);
+
+    const LoopTimer timer;
+
+    for (auto _ : state)
+    {
+        engine.render (outputs, idleBlockSize);
+        benchmark::ClobberMemory();
+    }
+
+    addCounters (state, timer, 0.0, (double) state.iterations() * idleBlockSize / liveRate);
+    state.counters["sounding"] = engine.isSounding() ? 1.0 : 0.0;
+    state.counters["room_running"] = engine.getReverbGate().isRoomRunning() ? 1.0 : 0.0;
+}
+
+BENCHMARK (idleEngine);
+
+static void idleProcessor (benchmark::State& state)
+{
+    KitProcessor processor;
+    processor.prepareToPlay (liveRate, idleBlockSize);
+    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), idleBlockSize);
+    juce::MidiBuffer hits, none;
+    for (const auto note : idleNotes)
+        hits.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+    processor.processBlock (buffer, hits);
+
+    for (int block = 0; block < (int) (idleSettleSeconds * liveRate) / idleBlockSize; ++block)
+        processor.processBlock (buffer, none);
+
+    const LoopTimer timer;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, none);
+        benchmark::ClobberMemory();
+    }
+
+    addCounters (state, timer, 0.0, (double) state.iterations() * idleBlockSize / liveRate);
+}
+
+BENCHMARK (idleProcessor);
+
 //==============================================================================
 // The worst case: 32 open hats at once with full fizz and long decay, reverb at full size, all
 // through processBlock. All 32 are struck again every half second, stealing the previous ones.

@@ -165,22 +165,27 @@ void DrumEngine::render (const KitOutputs& outputs, int numSamples)
 {
     for (int offset = 0; offset < numSamples; offset += chunkSize)
         renderChunk (outputs, offset, std::min (chunkSize, numSamples - offset));
+
+    // Only between calls: a caller that stops once isSounding() turns false (the offline render)
+    // has then rendered nothing that a stopped room would have changed.
+    if (reverbEnabled)
+    {
+        auto sending = false;
+
+        for (const auto& voice : voices)
+            sending = sending || (voice.active && voice.send > sendThreshold);
+
+        reverbGate.stopIfSettled (sending);
+    }
 }
 
 void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamples) noexcept
 {
     const auto bytes = sizeof (float) * (size_t) numSamples;
 
-    for (auto& pair : soundScratch)
-    {
-        std::memset (pair[0], 0, bytes);
-        std::memset (pair[1], 0, bytes);
-    }
-
-    std::memset (sendScratch[0], 0, bytes);
-    std::memset (sendScratch[1], 0, bytes);
-
-    VoiceContext context { params, random, sampleRate, sampleRateF, 0.0f, 0.0f };
+    // Only the scratch pairs of sounds with a voice are cleared, rendered into and added: adding
+    // the others' zeros would change nothing.
+    unsigned int playing = 0;
 
     for (auto& voice : voices)
     {
@@ -188,10 +193,32 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
             continue;
 
         if ((unsigned int) voice.sound >= (unsigned int) numSounds)
-        {
             voice.active = false;
-            continue;
+        else
+            playing |= 1u << voice.sound;
+    }
+
+    for (int sound = 0; sound < numSounds; ++sound)
+    {
+        if ((playing >> sound) & 1u)
+        {
+            std::memset (soundScratch[sound][0], 0, bytes);
+            std::memset (soundScratch[sound][1], 0, bytes);
         }
+    }
+
+    if (playing != 0 || reverbGate.isRoomRunning())
+    {
+        std::memset (sendScratch[0], 0, bytes);
+        std::memset (sendScratch[1], 0, bytes);
+    }
+
+    VoiceContext context { params, random, sampleRate, sampleRateF, 0.0f, 0.0f };
+
+    for (auto& voice : voices)
+    {
+        if (! voice.active)
+            continue;
 
         const VoiceBuffers buffers { soundScratch[voice.sound][0], soundScratch[voice.sound][1], sendScratch[0],
                                      sendScratch[1] };
@@ -218,7 +245,7 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
         auto* reverbLeft = outputs.reverbLeft != nullptr ? outputs.reverbLeft + offset : nullptr;
         auto* reverbRight = outputs.reverbRight != nullptr ? outputs.reverbRight + offset : nullptr;
         reverbGate.process (sendScratch[0], sendScratch[1], numSamples, reverbLeft, reverbRight, params.reverbSize,
-                            params.reverbGate, params.reverbReturn);
+                            params.reverbGate, params.reverbReturn, playing == 0);
     }
     else
     {
@@ -227,6 +254,9 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
 
     for (int sound = 0; sound < numSounds; ++sound)
     {
+        if (((playing >> sound) & 1u) == 0)
+            continue;
+
         if (auto* left = outputs.left[sound])
             juce::FloatVectorOperations::add (left + offset, soundScratch[sound][0], numSamples);
 

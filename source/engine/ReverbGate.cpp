@@ -1,6 +1,8 @@
 #include "engine/dsp/DeterministicMath.h"
 #include "engine/ReverbGate.h"
 
+#include <cstring>
+
 void ReverbGate::prepare (double newSampleRate, float reverbSize)
 {
     sampleRate = (float) newSampleRate;
@@ -21,6 +23,10 @@ void ReverbGate::reset() noexcept
     gateLevel = 1.0f;
     lastPeak = 0.0f;
     holdSamples = 0;
+    roomRunning = false;
+    lastInputSilent = true;
+    samplesSinceStart = 0;
+    samplesUntilCheck = 0;
 }
 
 void ReverbGate::arm (float gateMs) noexcept
@@ -55,14 +61,10 @@ float ReverbGate::addReturn (const float* sendLeft, const float* sendRight, floa
     return std::max (peak, std::max (std::abs (left), std::abs (right)));
 }
 
-void ReverbGate::process (float* sendLeft, float* sendRight, int numSamples, float* outLeft, float* outRight,
-                          float reverbSize, float gateMs, float returnLevel) noexcept
+template <typename AddReturn>
+void ReverbGate::runGate (int numSamples, float gateMs, AddReturn&& addReturn) noexcept
 {
-    setReverbParameters (reverbSize);
-    reverb.processStereo (sendLeft, sendRight, numSamples);
-
     const bool gateOn = gateMs >= 1.0f;
-    auto peak = 0.0f;
 
     // The gate's target stays the same over two stretches: open while the hold lasts, then shut
     // (or open throughout with the gate off). Once the level has reached its target it no longer
@@ -78,13 +80,87 @@ void ReverbGate::process (float* sendLeft, float* sendRight, int numSamples, flo
         {
             const auto w = target > gateLevel ? riseCoefficient : fallCoefficient;
             gateLevel = (gateLevel - target) * w + target;
-            peak = addReturn (sendLeft, sendRight, outLeft, outRight, i, gateLevel, returnLevel, peak);
+            addReturn (i, i + 1, gateLevel);
         }
 
-        const auto level = gateLevel;
-        for (; i < end; ++i)
-            peak = addReturn (sendLeft, sendRight, outLeft, outRight, i, level, returnLevel, peak);
+        addReturn (i, end, gateLevel);
+        i = end;
+    }
+}
+
+namespace
+{
+    /** True when every sample is +0 or -0. The bits are ORed, which vectorises, unlike a sum. */
+    bool allZero (const float* left, const float* right, int numSamples) noexcept
+    {
+        uint32_t bits = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            uint32_t l, r;
+            std::memcpy (&l, left + i, sizeof (l));
+            std::memcpy (&r, right + i, sizeof (r));
+            bits |= l | r;
+        }
+
+        return (bits & 0x7fffffffu) == 0;
+    }
+} // namespace
+
+void ReverbGate::process (float* sendLeft, float* sendRight, int numSamples, float* outLeft, float* outRight,
+                          float reverbSize, float gateMs, float returnLevel, bool inputSilent) noexcept
+{
+    const auto silent = inputSilent || allZero (sendLeft, sendRight, numSamples);
+
+    if (! roomRunning)
+    {
+        if (silent)
+        {
+            runGate (numSamples, gateMs, [] (int, int, float) {});
+            lastPeak = 0.0f;
+            return;
+        }
+
+        roomRunning = true;
+        samplesSinceStart = 0;
     }
 
+    lastInputSilent = silent;
+    samplesSinceStart = std::min (samplesSinceStart + numSamples, reverb.longestCombLength());
+    samplesUntilCheck = std::max (0, samplesUntilCheck - numSamples);
+
+    setReverbParameters (reverbSize);
+    reverb.processStereo (sendLeft, sendRight, numSamples);
+
+    auto peak = 0.0f;
+    runGate (numSamples, gateMs,
+             [&] (int start, int end, float level)
+             {
+                 for (int i = start; i < end; ++i)
+                     peak = addReturn (sendLeft, sendRight, outLeft, outRight, i, level, returnLevel, peak);
+             });
+
     lastPeak = peak;
+}
+
+void ReverbGate::stopIfSettled (bool voicesSending) noexcept
+{
+    if (! roomRunning || ! lastInputSilent || ! (lastPeak <= settledLevel))
+        return;
+
+    if (samplesUntilCheck > 0)
+        return;
+
+    const auto held = reverb.peakOfState();
+    const auto settled = ! voicesSending && samplesSinceStart >= reverb.longestCombLength() && held <= settledLevel;
+
+    if (held == 0.0f || settled)
+    {
+        reverb.clear();
+        roomRunning = false;
+        return;
+    }
+
+    // Looking costs about as much as running the room for a while; wait before looking again.
+    samplesUntilCheck = reverb.longestCombLength();
 }

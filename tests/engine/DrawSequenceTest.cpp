@@ -25,6 +25,7 @@ namespace
             const auto value = random.nextFloat();
             ASSERT_EQ (DrawSequence::ahead (start, steps), (juce::uint64) random.getSeed()) << seed << " " << steps;
             ASSERT_EQ (DrawSequence::toFloat ((juce::uint64) random.getSeed()), value) << seed << " " << steps;
+            ASSERT_EQ (DrawSequence::toNoise ((juce::uint64) random.getSeed()), 2.0f * value - 1.0f) << seed;
         }
     }
 } // namespace
@@ -42,8 +43,8 @@ TEST (DrawSequence, JumpsAheadToTheSeedsAndNumbersOfSuccessiveNextFloatCalls)
 
 TEST (DrawSequence, KeepsNextFloatsClampBelowOne)
 {
-    // Draws whose 32 bits round up to 2^32 as a float.
-    for (const auto top : { 0xffffffffull, 0xffffff80ull, 0xffffff7full })
+    // Draws whose 32 bits round up to 2^32 as a float, and the largest that do not.
+    for (const auto top : { 0xffffffffull, 0xffffff80ull, 0xffffff7full, 0xfffffe00ull, 0xffffff00ull })
     {
         const auto before = seedBefore (top << 16);
         juce::Random random ((juce::int64) before);
@@ -51,6 +52,7 @@ TEST (DrawSequence, KeepsNextFloatsClampBelowOne)
 
         ASSERT_EQ (DrawSequence::ahead (before, 1), top << 16);
         EXPECT_EQ (DrawSequence::toFloat (top << 16), value);
+        EXPECT_EQ (DrawSequence::toNoise (top << 16), 2.0f * value - 1.0f);
         EXPECT_LT (value, 1.0f);
     }
 }

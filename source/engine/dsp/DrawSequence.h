@@ -47,5 +47,13 @@ struct DrawSequence
         return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
     }
 
-    static float toNoise (juce::uint64 seed) noexcept { return 2.0f * toFloat (seed) - 1.0f; }
+    /** 2 * toFloat (seed) - 1, the white-noise sample of that draw, to the bit: 2^-31 times the
+        32 bits is exactly twice toFloat, and the 32 bits that toFloat clamps (those rounding up to
+        2^32) are replaced by the value that its clamp gives, 2^32 - 512, before converting. */
+    static float toNoise (juce::uint64 seed) noexcept
+    {
+        const auto bits = static_cast<juce::uint32> (seed >> 16);
+        const auto below = bits < 0xffffff80u ? bits : 0xfffffe00u;
+        return static_cast<float> (below) * 0x1p-31f - 1.0f;
+    }
 };

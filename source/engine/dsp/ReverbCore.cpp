@@ -100,6 +100,54 @@ void ReverbCore::reset() noexcept
             line.clear();
 }
 
+void ReverbCore::clear() noexcept
+{
+    reset();
+
+    for (auto* smoother : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        smoother->setCurrentAndTargetValue (smoother->getTargetValue());
+}
+
+float ReverbCore::peakOfState() const noexcept
+{
+    // Four running maxima side by side; the largest of them at the end.
+    const auto peakOf = [] (const float* samples, int n, float peak)
+    {
+        float lanes[4] = { peak, peak, peak, peak };
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                lanes[lane] = std::max (lanes[lane], std::abs (samples[i + lane]));
+
+        for (; i < n; ++i)
+            lanes[0] = std::max (lanes[0], std::abs (samples[i]));
+
+        return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    };
+
+    auto peak = peakOf (combLast, numCombs, 0.0f);
+
+    for (const auto& line : combs)
+        peak = peakOf (line.buffer, line.size, peak);
+
+    for (const auto& channel : allPasses)
+        for (const auto& line : channel)
+            peak = peakOf (line.buffer, line.size, peak);
+
+    return peak;
+}
+
+int ReverbCore::longestCombLength() const noexcept
+{
+    auto longest = 0;
+
+    for (const auto& line : combs)
+        longest = std::max (longest, line.size);
+
+    return longest;
+}
+
 void ReverbCore::processStereo (float* left, float* right, int numSamples) noexcept
 {
     for (int done = 0; done < numSamples; done += blockSize)

@@ -25,6 +25,18 @@ public:
     void reset() noexcept;
     void processStereo (float* left, float* right, int numSamples) noexcept;
 
+    /** What reset does, and every parameter ramp jumps to its target: the room as a reverb
+        that had run on silence long enough would hold it, without its rounding residue. */
+    void clear() noexcept;
+
+    /** The largest magnitude held anywhere in the room: every delay line's samples and every
+        comb's filter state. 0 exactly when the room is silent and stays silent without input. */
+    float peakOfState() const noexcept;
+
+    /** Length in samples of the longest comb: a room that ran for less than that since it was
+        cleared has not returned everything it was fed. */
+    int longestCombLength() const noexcept;
+
 private:
     static constexpr int blockSize = 256;
     static constexpr int numCombs = 16; // eight for the left channel, then eight for the right

@@ -160,10 +160,12 @@ namespace
         // Filter inputs: mid, side and fizz noise in the first three lanes
         alignas (16) float filterIn[blockLength][4];
         float fizzHeld[blockLength];
+
+        // Filter outputs, and the fizz layer with its gain
+        float midFiltered[blockLength], sideFiltered[blockLength], fizzFiltered[blockLength], fizzOut[blockLength];
     };
 
-    /** Envelopes, gains, the oscillator phases and the end test. None of them depends on a
-        random number, so the sample the voice ends on is known before anything is drawn, and
+    /** Envelopes, gains and the end test. None of them depends on a random number, so the sample the voice ends on is known before anything is drawn, and
         exactly as many numbers are drawn as a sample-by-sample loop would draw. */
     void runEnvelopes (Voice& voice, HatBlock& block, int numSamples) noexcept
     {
@@ -172,15 +174,6 @@ namespace
         const auto fizz = hat.fizz;
         const auto hasFizz = fizz > 0.0f;
         const auto attackSamples = hat.attackSamples;
-
-        // Two phases per vector; each lane adds and wraps exactly as a single phase does.
-        PhasePair phase[numPhasePairs], increments[numPhasePairs];
-
-        for (int pair = 0; pair < numPhasePairs; ++pair)
-        {
-            phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
-            increments[pair] = PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
-        }
 
         const auto attackBoost = 1.5f * std::max (hat.attackTone, 0.0f);
         const auto resoGain = hat.resoGain, level = voice.level, fadeStep = voice.fadeStep;
@@ -218,13 +211,6 @@ namespace
             block.gain[i] = level * fadeGain;
             fadeGain *= fadeStep;
 
-            for (int pair = 0; pair < numPhasePairs; ++pair)
-            {
-                std::memcpy (&block.phases[i][2 * pair], &phase[pair], sizeof (PhasePair));
-                phase[pair] += increments[pair];
-                phase[pair] = phase[pair] >= 1.0 ? phase[pair] - 1.0 : phase[pair];
-            }
-
             const auto tailDone =
                 n >= attackSamples && bodyEnv < silenceThreshold && fizzEnvelope * fizz < silenceThreshold;
 
@@ -240,6 +226,34 @@ namespace
         hat.attackToneEnv = attackToneEnv;
         hat.fizzEnv = fizzEnvelope;
         voice.fadeGain = fadeGain;
+    }
+
+    /** The six oscillator phases at each sample the voice sounds, stepped two to a vector; each
+        lane adds and wraps exactly as a single phase does (less 1 when it reached 1, less 0
+        otherwise). */
+    void stepPhases (HatState& hat, HatBlock& block) noexcept
+    {
+        PhasePair phase[numPhasePairs], increments[numPhasePairs];
+        const PhasePair one { 1.0, 1.0 };
+
+        for (int pair = 0; pair < numPhasePairs; ++pair)
+        {
+            phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
+            increments[pair] = PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
+        }
+
+        for (int i = 0; i < block.length; ++i)
+        {
+            for (int pair = 0; pair < numPhasePairs; ++pair)
+            {
+                std::memcpy (&block.phases[i][2 * pair], &phase[pair], sizeof (PhasePair));
+                phase[pair] += increments[pair];
+
+                using Mask = long long __attribute__ ((vector_size (16)));
+                const auto reached = (Mask) (phase[pair] >= one);
+                phase[pair] -= (PhasePair) (reached & (Mask) one);
+            }
+        }
 
         for (int pair = 0; pair < numPhasePairs; ++pair)
         {
@@ -371,31 +385,20 @@ namespace
         random = juce::Random ((juce::int64) seed);
     }
 
-    /** The filter chains, in runs between coefficient refreshes, and the output. The mid and
-        side high-passes and the fizz high-pass run side by side in the lanes of one filter, the
-        mid and side low-passes in another. The filters' recurrences leave time for the output
-        work in between. */
-    void filterAndMix (Voice& voice, double sampleRate, const HatBlock& block, const VoiceBuffers& buffers) noexcept
+    /** The filter chains, in runs between coefficient refreshes. The mid and side high-passes
+        and the fizz high-pass run side by side in the lanes of one filter, the mid and side
+        low-passes in another. */
+    void runFilters (HatState& hat, double sampleRate, HatBlock& block) noexcept
     {
         using LaneFilter = dsp_rules::BasicSvfState<Lanes>;
 
-        auto& hat = voice.hat;
         const auto length = block.length;
-        const auto fizz = hat.fizz;
-        const auto hasFizz = fizz > 0.0f;
         const auto& fz = hat.fizzHighPass;
 
         LaneFilter highPasses { lanes (hat.midHighPass.ic1, hat.sideHighPass.ic1, hat.fizzState.ic1, 0.0f),
                                 lanes (hat.midHighPass.ic2, hat.sideHighPass.ic2, hat.fizzState.ic2, 0.0f) };
         LaneFilter lowPasses { lanes (hat.midLowPass.ic1, hat.sideLowPass.ic1, 0.0f, 0.0f),
                                lanes (hat.midLowPass.ic2, hat.sideLowPass.ic2, 0.0f, 0.0f) };
-        auto fizzSmooth = hat.fizzSmooth;
-
-        const auto width = voice.width, send = voice.send;
-        float* const left = buffers.left;
-        float* const right = buffers.right;
-        float* const sendLeft = buffers.sendLeft;
-        float* const sendRight = buffers.sendRight;
 
         for (int start = 0; start < length;)
         {
@@ -431,22 +434,9 @@ namespace
                 const auto high = highPasses.process (x, highPassLanes).high;
                 const auto low = lowPasses.process (high, lowPassLanes).low;
 
-                auto fizzOut = 0.0f;
-
-                if (hasFizz)
-                {
-                    fizzSmooth += 0.25f * (block.fizzHeld[i] - fizzSmooth);
-                    fizzOut = high[2] * fizzSmooth * block.fizzEnv[i] * fizz * 0.9f * block.fizzRamp[i];
-                }
-
-                const auto midOut = (low[0] * block.amp[i] + fizzOut) * block.gain[i];
-                const auto sideOut = low[1] * block.gain[i] * width * block.amp[i];
-                const auto l = midOut + sideOut;
-                const auto r = midOut - sideOut;
-                left[i] += l;
-                right[i] += r;
-                sendLeft[i] += send * l;
-                sendRight[i] += send * r;
+                block.midFiltered[i] = low[0];
+                block.sideFiltered[i] = low[1];
+                block.fizzFiltered[i] = high[2];
             }
 
             start = end;
@@ -457,11 +447,77 @@ namespace
         hat.midLowPass = { lowPasses.ic1[0], lowPasses.ic2[0] };
         hat.sideLowPass = { lowPasses.ic1[1], lowPasses.ic2[1] };
 
-        if (hasFizz)
-        {
+        if (hat.fizz > 0.0f)
             hat.fizzState = { highPasses.ic1[2], highPasses.ic2[2] };
+    }
+
+    /** The fizz layer's gain and the output, four samples at a time in vector lanes, each lane
+        doing a per-sample loop's arithmetic. */
+    void mixAndAdd (Voice& voice, HatBlock& block, const VoiceBuffers& buffers) noexcept
+    {
+        auto& hat = voice.hat;
+        const auto length = block.length;
+        const auto fizz = hat.fizz;
+
+        if (fizz > 0.0f)
+        {
+            auto fizzSmooth = hat.fizzSmooth;
+
+            for (int i = 0; i < length; ++i)
+            {
+                fizzSmooth += 0.25f * (block.fizzHeld[i] - fizzSmooth);
+                block.fizzOut[i] =
+                    block.fizzFiltered[i] * fizzSmooth * block.fizzEnv[i] * fizz * 0.9f * block.fizzRamp[i];
+            }
+
             hat.fizzSmooth = fizzSmooth;
         }
+        else
+        {
+            std::fill (block.fizzOut, block.fizzOut + length, 0.0f);
+        }
+
+        const auto width = voice.width, send = voice.send;
+        float* const left = buffers.left;
+        float* const right = buffers.right;
+        float* const sendLeft = buffers.sendLeft;
+        float* const sendRight = buffers.sendRight;
+
+        const auto mix = [&] (auto zero, int i)
+        {
+            using Sample = decltype (zero);
+            const auto load = [i] (const float* source)
+            {
+                Sample x;
+                std::memcpy (&x, source + i, sizeof (x));
+                return x;
+            };
+            const auto addTo = [i] (float* target, Sample x)
+            {
+                Sample y;
+                std::memcpy (&y, target + i, sizeof (y));
+                y += x;
+                std::memcpy (target + i, &y, sizeof (y));
+            };
+
+            const auto amp = load (block.amp), gain = load (block.gain);
+            const auto midOut = (load (block.midFiltered) * amp + load (block.fizzOut)) * gain;
+            const auto sideOut = load (block.sideFiltered) * gain * width * amp;
+            const auto l = midOut + sideOut;
+            const auto r = midOut - sideOut;
+            addTo (left, l);
+            addTo (right, r);
+            addTo (sendLeft, send * l);
+            addTo (sendRight, send * r);
+        };
+
+        int i = 0;
+
+        for (; i + 4 <= length; i += 4)
+            mix (Lanes {}, i);
+
+        for (; i < length; ++i)
+            mix (0.0f, i);
     }
 
     /** Renders at most blockLength samples, stage by stage over the whole block. Every value is
@@ -473,9 +529,11 @@ namespace
         block.startAge = voice.age;
 
         runEnvelopes (voice, block, numSamples);
+        stepPhases (voice.hat, block);
         sumSquares (voice.hat, block);
         drawSources (voice.hat, context.random, block);
-        filterAndMix (voice, context.sampleRate, block, buffers);
+        runFilters (voice.hat, context.sampleRate, block);
+        mixAndAdd (voice, block, buffers);
 
         voice.age = block.startAge + block.length;
     }

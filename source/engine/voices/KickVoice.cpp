@@ -72,50 +72,133 @@ void setUpKick (Voice& voice, VoiceContext& context)
     voice.width = 0.0f;
 }
 
-void renderKick (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+namespace
 {
-    using namespace dsp_rules;
+    constexpr int blockLength = 128; // samples per stage pass; the stage arrays live on the stack
 
-    auto& k = voice.kick;
-    const auto envelopeStart = k.attackSamples + k.holdSamples;
-
-    for (int i = 0; i < numSamples && voice.active; ++i)
+    /** The stage arrays of one block. */
+    struct KickBlock
     {
-        const auto n = voice.age++;
+        int startAge = 0;
+        int length = 0; // samples the voice sounds in this block
+        int clickSamples = 0; // samples from the start that compute a click value
 
-        // Pitch sweep: starts sweepDepth semitones up and lands on the tuned note.
-        // Past the sweep the factor is 2^0, exactly 1, so the power is skipped.
-        const auto m = n < k.sweepSamples ? detmath::pow (1.0f - (float) n / k.sweepSamples, k.sweepCurve) : 0.0f;
-        advancePhase (k.phase, m > 0.0f ? detmath::pow (2.0f, m * k.sweepDepth / 12.0f) * k.phaseInc : k.phaseInc);
-        const auto s = sine (k.phase);
+        float increments[blockLength];
+        double phases[blockLength];
+        float body[blockLength], sub[blockLength], punch[blockLength], gain[blockLength], clickEnv[blockLength];
+        float sines[blockLength], driven[blockLength], clicks[blockLength];
+    };
 
-        float body, sub;
-
-        if (n < k.attackSamples)
+    /** The phase increment of each sample: the pitch sweep, then the tuned note. Each sample's
+        powers depend only on its age, so the samples do not wait for one another. */
+    void sweepIncrements (const KickState& k, KickBlock& block, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
         {
-            body = sub = (float) n / (float) k.attackSamples;
+            const auto n = block.startAge + i;
+
+            // Past the sweep the factor is 2^0, exactly 1, so the powers are skipped. 2^x is
+            // pow (2, x) to the bit: both take the same exponential of x * 128.
+            const auto m = n < k.sweepSamples ? detmath::pow (1.0f - (float) n / k.sweepSamples, k.sweepCurve) : 0.0f;
+            block.increments[i] = m > 0.0f ? detmath::exp2 (m * k.sweepDepth / 12.0f) * k.phaseInc : k.phaseInc;
         }
-        else if (n < envelopeStart)
+    }
+
+    /** Phases, envelopes, gains and the end test, sample by sample: short chains of adds and
+        multiplies. None of them depends on a random number or on the sound itself. */
+    void runEnvelopes (Voice& voice, KickBlock& block, int numSamples) noexcept
+    {
+        auto& k = voice.kick;
+        auto phase = k.phase;
+        auto bodyEnv = k.bodyEnv, subEnv = k.subEnv, punchEnv = k.punchEnv, clickEnv = k.clickEnv;
+        auto fadeGain = voice.fadeGain;
+        const auto level = voice.level, fadeStep = voice.fadeStep;
+        const auto attackSamples = k.attackSamples, envelopeStart = k.attackSamples + k.holdSamples;
+        block.length = numSamples;
+        block.clickSamples = 0;
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            body = sub = 1.0f;
+            const auto n = block.startAge + i;
+
+            dsp_rules::advancePhase (phase, block.increments[i]);
+            block.phases[i] = phase;
+
+            if (n < attackSamples)
+            {
+                block.body[i] = block.sub[i] = (float) n / (float) attackSamples;
+            }
+            else if (n < envelopeStart)
+            {
+                block.body[i] = block.sub[i] = 1.0f;
+            }
+            else
+            {
+                block.body[i] = bodyEnv;
+                block.sub[i] = subEnv;
+                bodyEnv *= k.bodyStep;
+                subEnv *= k.subStep;
+            }
+
+            block.punch[i] = punchEnv;
+            punchEnv *= k.punchStep;
+
+            // The click is worked out later for the samples whose envelope is still above the
+            // threshold: those come first, as the envelope only falls.
+            block.clickEnv[i] = clickEnv;
+
+            if (clickEnv > silence)
+                block.clickSamples = i + 1;
+
+            if (clickEnv >= silence) // exactly at the threshold it keeps decaying so the end test can pass
+                clickEnv *= k.clickStep;
+
+            block.gain[i] = level * fadeGain;
+            fadeGain *= fadeStep;
+
+            if (fadeGain < silence
+                || (n >= envelopeStart && n >= attackSamples && bodyEnv < silence
+                    && (k.subLevel <= 0.0f || subEnv < silence) && clickEnv < silence))
+            {
+                block.length = i + 1;
+                voice.active = false;
+                break;
+            }
         }
-        else
+
+        k.phase = phase;
+        k.bodyEnv = bodyEnv;
+        k.subEnv = subEnv;
+        k.punchEnv = punchEnv;
+        k.clickEnv = clickEnv;
+        voice.fadeGain = fadeGain;
+    }
+
+    /** The body: a sine, driven. Independent from sample to sample. */
+    void driveBody (const KickState& k, KickBlock& block) noexcept
+    {
+        for (int i = 0; i < block.length; ++i)
+            block.sines[i] = dsp_rules::sine (block.phases[i]);
+
+        for (int i = 0; i < block.length; ++i)
         {
-            body = k.bodyEnv;
-            sub = k.subEnv;
-            k.bodyEnv *= k.bodyStep;
-            k.subEnv *= k.subStep;
+            const auto s = block.sines[i];
+            block.driven[i] =
+                detmath::tanh ((1.0f + k.punchAmount * block.punch[i]) * block.body[i] * s * k.driveGain) * k.driveNorm;
         }
+    }
 
-        const auto punch = k.punchEnv;
-        k.punchEnv *= k.punchStep;
+    /** The click of the samples whose click envelope is still above the threshold; the noise
+        click draws one number for each of them. */
+    void renderClick (KickState& k, juce::Random& random, KickBlock& block) noexcept
+    {
+        const auto count = std::min (block.clickSamples, block.length);
 
-        const auto driven = detmath::tanh ((1.0f + k.punchAmount * punch) * body * s * k.driveGain) * k.driveNorm;
-
-        auto click = 0.0f;
-
-        if (k.clickEnv > silence)
+        for (int i = 0; i < count; ++i)
         {
+            const auto n = block.startAge + i;
+            float click;
+
             if (k.clickType == pulseClick)
             {
                 const auto input = n < k.pulseSamples ? 1.0f : 0.0f;
@@ -124,39 +207,69 @@ void renderKick (Voice& voice, VoiceContext& context, const VoiceBuffers& buffer
             else if (k.clickType == tickClick)
             {
                 k.clickPhase += k.clickInc;
-                click = sine (k.clickPhase);
+                click = dsp_rules::sine (k.clickPhase);
             }
             else
             {
-                const auto input = noise (context.random);
+                const auto input = dsp_rules::noise (random);
                 click = 2.0f * k.clickFilter.k * k.clickState.process (input, k.clickFilter).band;
             }
 
-            click = k.clickLevel * 0.6f * k.clickEnv * click;
-            k.clickEnv *= k.clickStep;
+            block.clicks[i] = k.clickLevel * 0.6f * block.clickEnv[i] * click;
         }
-        else if (k.clickEnv >= silence)
+
+        for (int i = count; i < block.length; ++i)
+            block.clicks[i] = 0.0f;
+    }
+
+    /** Body, sub and click mixed, the optional low-pass, and the output. */
+    void mixAndAdd (Voice& voice, const KickBlock& block, const VoiceBuffers& buffers) noexcept
+    {
+        auto& k = voice.kick;
+        const auto send = voice.send;
+        float* const left = buffers.left;
+        float* const right = buffers.right;
+        float* const sendLeft = buffers.sendLeft;
+        float* const sendRight = buffers.sendRight;
+        auto toneState = k.toneState;
+
+        for (int i = 0; i < block.length; ++i)
         {
-            // Exactly at the threshold: keep decaying so the end test can pass.
-            k.clickEnv *= k.clickStep;
+            auto y = 0.75f * block.driven[i] + 0.45f * block.sub[i] * block.sines[i] * k.subLevel + block.clicks[i];
+
+            if (k.toneOn)
+                y = toneState.process (y, k.toneFilter).low;
+
+            const auto out = block.gain[i] * y;
+            left[i] += out;
+            right[i] += out;
+            sendLeft[i] += send * out;
+            sendRight[i] += send * out;
         }
 
-        auto y = 0.75f * driven + 0.45f * sub * s * k.subLevel + click;
+        k.toneState = toneState;
+    }
+} // namespace
 
-        if (k.toneOn)
-            y = k.toneState.process (y, k.toneFilter).low;
+void renderKick (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+{
+    // Stage by stage over blocks: every value is computed with the same operations in the same
+    // order as a plain per-sample loop would, but the long chain of each sample (sine, drive,
+    // mix) no longer waits for the previous sample's.
+    for (int done = 0; done < numSamples && voice.active;)
+    {
+        const auto length = std::min (blockLength, numSamples - done);
+        KickBlock block;
+        block.startAge = voice.age;
 
-        const auto out = voice.level * voice.fadeGain * y;
-        buffers.left[i] += out;
-        buffers.right[i] += out;
-        buffers.sendLeft[i] += voice.send * out;
-        buffers.sendRight[i] += voice.send * out;
+        sweepIncrements (voice.kick, block, length);
+        runEnvelopes (voice, block, length);
+        driveBody (voice.kick, block);
+        renderClick (voice.kick, context.random, block);
+        mixAndAdd (voice, block,
+                   { buffers.left + done, buffers.right + done, buffers.sendLeft + done, buffers.sendRight + done });
 
-        voice.fadeGain *= voice.fadeStep;
-
-        if (voice.fadeGain < silence
-            || (n >= envelopeStart && n >= k.attackSamples && k.bodyEnv < silence
-                && (k.subLevel <= 0.0f || k.subEnv < silence) && k.clickEnv < silence))
-            voice.active = false;
+        voice.age = block.startAge + block.length;
+        done += length;
     }
 }

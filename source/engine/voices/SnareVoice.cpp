@@ -1,6 +1,9 @@
 #include "engine/dsp/DeterministicMath.h"
 #include "engine/voices/SnareVoice.h"
+#include "engine/dsp/DrawSequence.h"
 #include "engine/voices/Voice.h"
+
+#include <cstring>
 
 namespace
 {
@@ -74,66 +77,167 @@ void setUpSnare (Voice& voice, VoiceContext& context)
     voice.send = p.snareSpace;
 }
 
-void renderSnare (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+namespace
 {
-    using namespace dsp_rules;
+    constexpr int blockLength = 128; // samples per stage pass; the stage arrays live on the stack
 
-    if (! voice.active)
-        return;
+    using Lanes = float __attribute__ ((vector_size (16))); // the mid and side noise paths, two lanes spare
 
-    // Working copies: the output pointers could otherwise alias the voice's fields, forcing
-    // every field back to memory on every sample.
-    auto s = voice.snare;
-    auto fadeGain = voice.fadeGain;
-    auto active = true;
-    const auto level = voice.level, width = voice.width, send = voice.send, fadeStep = voice.fadeStep;
-    float* const left = buffers.left;
-    float* const right = buffers.right;
-    float* const sendLeft = buffers.sendLeft;
-    float* const sendRight = buffers.sendRight;
-    auto& random = context.random;
-    int i = 0;
-
-    for (; i < numSamples && active; ++i)
+    /** The stage arrays of one block. */
+    struct SnareBlock
     {
-        const auto pitchMod = 1.0f + s.drop * s.pitchEnv;
-        advancePhase (s.phase1, pitchMod * s.inc1);
-        advancePhase (s.phase2, pitchMod * s.inc2);
-        const auto s1 = sine (s.phase1);
-        const auto s2 = sine (s.phase2);
+        int length = 0; // samples the voice sounds in this block
 
-        const auto noiseA = noise (random);
-        const auto noiseB = noise (random);
+        double phases1[blockLength], phases2[blockLength];
+        float env1[blockLength], env2[blockLength], wires[blockLength], clickEnv[blockLength], gain[blockLength];
+        float sines1[blockLength], sines2[blockLength];
+        alignas (16) float noise[blockLength][4]; // noiseA, noiseB
+    };
 
-        const auto w1 = s.midLowPass.process (s.midHighPass.process (noiseA, s.highPass).high, s.lowPass).low;
-        const auto w2 = s.sideLowPass.process (s.sideHighPass.process (noiseB, s.highPass).high, s.lowPass).low;
+    /** Phases, envelopes, gains and the end test, sample by sample: short chains of adds and
+        multiplies. None of them depends on a random number. */
+    void runEnvelopes (Voice& voice, SnareBlock& block, int numSamples) noexcept
+    {
+        auto& s = voice.snare;
+        auto phase1 = s.phase1, phase2 = s.phase2;
+        auto pitchEnv = s.pitchEnv, env1 = s.env1, env2 = s.env2, wireEnv = s.wireEnv, clickEnv = s.clickEnv;
+        auto fadeGain = voice.fadeGain;
+        const auto level = voice.level, fadeStep = voice.fadeStep;
+        block.length = numSamples;
 
-        const auto wires = s.wireLevel * s.wireEnv;
-        const auto g = level * fadeGain;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto pitchMod = 1.0f + s.drop * pitchEnv;
+            dsp_rules::advancePhase (phase1, pitchMod * s.inc1);
+            dsp_rules::advancePhase (phase2, pitchMod * s.inc2);
+            block.phases1[i] = phase1;
+            block.phases2[i] = phase2;
 
-        const auto mid =
-            (w1 * wires + s1 * s.amp1 * s.env1 + s2 * s.amp2 * s.env2 + s.clickLevel * s.clickEnv * noiseA) * g;
-        const auto side = g * width * wires * w2;
+            block.env1[i] = env1;
+            block.env2[i] = env2;
+            block.wires[i] = s.wireLevel * wireEnv;
+            block.clickEnv[i] = clickEnv;
+            block.gain[i] = level * fadeGain;
 
-        left[i] += mid + side;
-        right[i] += mid - side;
-        sendLeft[i] += send * (mid + side);
-        sendRight[i] += send * (mid - side);
+            pitchEnv *= s.pitchStep;
+            env1 *= s.env1Step;
+            env2 *= s.env2Step;
+            wireEnv *= s.wireStep;
+            clickEnv *= s.clickStep;
+            fadeGain *= fadeStep;
 
-        s.pitchEnv *= s.pitchStep;
-        s.env1 *= s.env1Step;
-        s.env2 *= s.env2Step;
-        s.wireEnv *= s.wireStep;
-        s.clickEnv *= s.clickStep;
+            if (fadeGain < silence || (wireEnv < silence && env1 < silence))
+            {
+                block.length = i + 1;
+                voice.active = false;
+                break;
+            }
+        }
 
-        fadeGain *= fadeStep;
-
-        if (fadeGain < silence || (s.wireEnv < silence && s.env1 < silence))
-            active = false;
+        s.phase1 = phase1;
+        s.phase2 = phase2;
+        s.pitchEnv = pitchEnv;
+        s.env1 = env1;
+        s.env2 = env2;
+        s.wireEnv = wireEnv;
+        s.clickEnv = clickEnv;
+        voice.fadeGain = fadeGain;
     }
 
-    voice.snare = s;
-    voice.fadeGain = fadeGain;
-    voice.age += i;
-    voice.active = active;
+    /** The two body sines and the two noise draws of each sample, in the order of a per-sample
+        loop (noiseA, then noiseB). */
+    void sinesAndNoise (juce::Random& random, SnareBlock& block) noexcept
+    {
+        for (int i = 0; i < block.length; ++i)
+        {
+            block.sines1[i] = dsp_rules::sine (block.phases1[i]);
+            block.sines2[i] = dsp_rules::sine (block.phases2[i]);
+        }
+
+        auto seed = (juce::uint64) random.getSeed();
+
+        for (int i = 0; i < block.length; ++i)
+        {
+            const auto seedA = DrawSequence::ahead (seed, 1);
+            const auto seedB = DrawSequence::ahead (seed, 2);
+            seed = seedB;
+            const Lanes noise { DrawSequence::toNoise (seedA), DrawSequence::toNoise (seedB), 0.0f, 0.0f };
+            std::memcpy (block.noise[i], &noise, sizeof (noise));
+        }
+
+        // Assigned rather than setSeed(), which would first look up JUCE's system generator.
+        random = juce::Random ((juce::int64) seed);
+    }
+
+    /** The wire filters, mid and side side by side in the lanes of one filter pair, and the
+        output. */
+    void filterAndMix (Voice& voice, const SnareBlock& block, const VoiceBuffers& buffers) noexcept
+    {
+        using LaneFilter = dsp_rules::BasicSvfState<Lanes>;
+        using LaneCoefficients = dsp_rules::BasicSvfCoefficients<Lanes>;
+
+        auto& s = voice.snare;
+        const auto width = voice.width, send = voice.send;
+        float* const left = buffers.left;
+        float* const right = buffers.right;
+        float* const sendLeft = buffers.sendLeft;
+        float* const sendRight = buffers.sendRight;
+
+        const auto& hp = s.highPass;
+        const auto& lp = s.lowPass;
+        const LaneCoefficients highPassLanes { Lanes { hp.k, hp.k, 0.0f, 0.0f }, Lanes { hp.a1, hp.a1, 0.0f, 0.0f },
+                                               Lanes { hp.a2, hp.a2, 0.0f, 0.0f }, Lanes { hp.a3, hp.a3, 0.0f, 0.0f } };
+        const LaneCoefficients lowPassLanes { Lanes { lp.k, lp.k, 0.0f, 0.0f }, Lanes { lp.a1, lp.a1, 0.0f, 0.0f },
+                                              Lanes { lp.a2, lp.a2, 0.0f, 0.0f }, Lanes { lp.a3, lp.a3, 0.0f, 0.0f } };
+        LaneFilter highPasses { Lanes { s.midHighPass.ic1, s.sideHighPass.ic1, 0.0f, 0.0f },
+                                Lanes { s.midHighPass.ic2, s.sideHighPass.ic2, 0.0f, 0.0f } };
+        LaneFilter lowPasses { Lanes { s.midLowPass.ic1, s.sideLowPass.ic1, 0.0f, 0.0f },
+                               Lanes { s.midLowPass.ic2, s.sideLowPass.ic2, 0.0f, 0.0f } };
+
+        for (int i = 0; i < block.length; ++i)
+        {
+            Lanes x;
+            std::memcpy (&x, block.noise[i], sizeof (x));
+            const auto w = lowPasses.process (highPasses.process (x, highPassLanes).high, lowPassLanes).low;
+
+            const auto wires = block.wires[i];
+            const auto g = block.gain[i];
+            const auto noiseA = x[0];
+
+            const auto mid = (w[0] * wires + block.sines1[i] * s.amp1 * block.env1[i]
+                              + block.sines2[i] * s.amp2 * block.env2[i] + s.clickLevel * block.clickEnv[i] * noiseA)
+                             * g;
+            const auto side = g * width * wires * w[1];
+
+            left[i] += mid + side;
+            right[i] += mid - side;
+            sendLeft[i] += send * (mid + side);
+            sendRight[i] += send * (mid - side);
+        }
+
+        s.midHighPass = { highPasses.ic1[0], highPasses.ic2[0] };
+        s.sideHighPass = { highPasses.ic1[1], highPasses.ic2[1] };
+        s.midLowPass = { lowPasses.ic1[0], lowPasses.ic2[0] };
+        s.sideLowPass = { lowPasses.ic1[1], lowPasses.ic2[1] };
+    }
+} // namespace
+
+void renderSnare (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+{
+    // Stage by stage over blocks: every value is computed with the same operations in the same
+    // order as a plain per-sample loop would; the sines, draws and filters of a block no longer
+    // wait for one another.
+    for (int done = 0; done < numSamples && voice.active;)
+    {
+        const auto length = std::min (blockLength, numSamples - done);
+        SnareBlock block;
+
+        runEnvelopes (voice, block, length);
+        sinesAndNoise (context.random, block);
+        filterAndMix (voice, block,
+                      { buffers.left + done, buffers.right + done, buffers.sendLeft + done, buffers.sendRight + done });
+
+        voice.age += block.length;
+        done += length;
+    }
 }
