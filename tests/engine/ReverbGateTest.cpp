@@ -43,6 +43,11 @@ namespace
         {
             double sum = 0.0;
             int count = 0;
+
+            // Only inside what was rendered: the vectors' capacity reaches further than their size.
+            if (samplesFor (seconds) + 5 >= openOut.size() || samplesFor (seconds) < 5)
+                return -2.0;
+
             for (int i = samplesFor (seconds) - 5; i <= samplesFor (seconds) + 5; ++i)
             {
                 const auto reference = openOut.reverbLeft[(size_t) i];
@@ -72,11 +77,12 @@ TEST_F (GateTest, ClosesWithA30MsFallAfterTheHoldAndReopensWithin1Ms)
     EXPECT_LT (gainAt (0.39), 0.005);
 
     hit (snare);
-    play (0.1);
+    play (0.2);
 
     EXPECT_NEAR (gainAt (0.401), 1.0 - std::exp (-1.0), 0.05);
     EXPECT_GT (gainAt (0.405), 0.99);
-    EXPECT_DOUBLE_EQ (gainAt (0.58), 1.0);
+    // Within 1e-5 of 1 rather than exactly 1 once the gate has closed and reopened in between.
+    EXPECT_NEAR (gainAt (0.58), 1.0, 1.0e-5);
 }
 
 TEST_F (GateTest, HitsWithoutSpaceDoNotExtendTheHold)

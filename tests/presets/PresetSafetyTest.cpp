@@ -92,7 +92,11 @@ namespace
                            HostileName { "ThroughTheFoldersParent", "../Presets/../../Thrumwell/Escape",
                                          "../Escape.twpreset" },
                            HostileName { "AbsolutePath", outside ("Absolute"), outside ("Absolute.twpreset") },
-                           HostileName { "HomeRelativePath", "~/Escape", "~/Escape.twpreset" }),
+                           HostileName { "HomeRelativePath", "~/Escape", "~/Escape.twpreset" },
+                           HostileName { "ControlCharacter", "Bad\x01Name", "Bad\x01Name.twpreset" },
+                           HostileName { "NewLine", "Two\nLines", "Two\nLines.twpreset" },
+                           HostileName { "LongerThanANameMayBe", juce::String::repeatedString ("folder567/", 26) + "x",
+                                         juce::String::repeatedString ("folder567/", 26) + "x.twpreset" }),
         [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
     class OrdinaryName : public PresetSafety, public ::testing::WithParamInterface<const char*>
