@@ -69,3 +69,30 @@ TEST (Vst3Host, OpensTheEditorThroughTheWrapperClosesAndReopensIt)
     plugin.reset();
     pumpMessages (50);
 }
+
+TEST (Vst3Host, OpensTheEditorAtTheRememberedZoom)
+{
+    // The plug-in's own settings file, in the test's temporary home.
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Varnhollow/Thrumwell/EditorSettings.xml");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<EDITOR zoom=\"150\"/>"));
+
+    auto plugin = HostedPlugin::load (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+
+    auto* editor = plugin->createEditorIfNeeded();
+    ASSERT_NE (editor, nullptr);
+    {
+        HostWindow window (editor);
+        pumpMessages (400);
+
+        // The host's frame takes the zoomed size from the plug-in's view.
+        EXPECT_EQ (editor->getWidth(), 1650);
+        EXPECT_EQ (editor->getHeight(), 1050);
+    }
+
+    pumpMessages (100);
+    plugin.reset();
+    settings.deleteFile();
+}
