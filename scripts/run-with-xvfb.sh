@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs one command against a private virtual X display, for the GUI test programs (CI has no
-# display). Each run takes its own display number well above :0, so any number of these can run
-# side by side, as ctest --parallel does. Never :0: a JUCE program without DISPLAY falls back to
-# ":0.0", so a display-free test running at the same time would attach to ours and crash when
-# it closes.
+# display). Any number of these may run side by side, as ctest --parallel does: each Xvfb takes
+# a random high display number, and the X server's own lock file makes a taken number fail at
+# once, so the next one is tried.
+#
+# High numbers, because a JUCE plug-in without DISPLAY falls back to :0: a test server there
+# would be picked up by the headless DAW test and vanish under it.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -11,32 +13,42 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
+fifo_dir=$(mktemp -d)
 xvfb_pid=""
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wait 2>/dev/null || true' EXIT
+cleanup()
+{
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$fifo_dir"
+}
+trap cleanup EXIT
 
 display=""
-for attempt in $(seq 1 50); do
-    candidate=$(( 100 + (RANDOM % 800) ))
-    [ -e "/tmp/.X${candidate}-lock" ] && continue
+for attempt in $(seq 1 30); do
+    candidate=$(( 100 + RANDOM % 900 ))
+    fifo="$fifo_dir/ready-$attempt"
+    mkfifo "$fifo"
 
-    Xvfb ":$candidate" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    # -displayfd writes the number once the server accepts connections; a server that can't
+    # take the number exits, which closes the pipe without writing.
+    Xvfb ":$candidate" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     xvfb_pid=$!
 
-    # Ready when its socket appears; gone when another run took the number first.
-    for wait_step in $(seq 1 200); do
-        if [ -S "/tmp/.X11-unix/X${candidate}" ]; then
-            display="$candidate"
-            break 2
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.05
-    done
+    if read -r -t 20 display <"$fifo" && [ -n "$display" ]; then
+        break
+    fi
 
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
+    display=""
 done
 
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+if [ -z "$display" ]; then
+    echo "run-with-xvfb: no virtual display could be started" >&2
+    exit 1
+fi
 
 DISPLAY=":$display" "$@"

@@ -57,8 +57,6 @@ namespace
         void SetUp() override
         {
             f.processor.setRateAndBufferSizeDetails (44100.0, 256);
-            f.editor->setVisible (true);
-            f.editor->addToDesktop (0);
             f.editor->setTopLeftPosition (40, 40);
             f.editor->runTimerTick();
         }
@@ -90,6 +88,14 @@ TEST_F (Screenshots, EditorForEverySelectedSound)
             thrumwell_test::saveScreenshot (*f.editor, "editor-" + juce::String (s) + "-" + name + ".png");
         EXPECT_EQ (image.getWidth(), 1100);
         EXPECT_EQ (image.getHeight(), 700);
+
+        // Text really renders (a machine without the fonts draws empty boxes or nothing): the
+        // title's bright pixels.
+        auto bright = 0;
+        for (int y = 12; y < 42; ++y)
+            for (int x = 20; x < 320; ++x)
+                bright += image.getPixelAt (x, y).getBrightness() > 0.7f ? 1 : 0;
+        EXPECT_GT (bright, 150) << "no title text";
     }
 }
 

@@ -6,7 +6,8 @@ juce_add_console_app (thrumwell_host_tests PRODUCT_NAME "ThrumwellHostTests")
 file (GLOB THRUMWELL_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
 target_sources (thrumwell_host_tests PRIVATE
     ${THRUMWELL_HOST_TEST_SOURCES}
-    "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
+    "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/WindowManagerAtoms.cpp")
 target_include_directories (thrumwell_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 
 target_compile_definitions (thrumwell_host_tests PRIVATE
@@ -17,14 +18,25 @@ target_compile_definitions (thrumwell_host_tests PRIVATE
     JUCE_USE_FLAC=0
     JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_STANDALONE_APPLICATION=1
+    JUCE_CHECK_MEMORY_LEAKS=1
+    JUCE_LOG_ASSERTIONS=1
     THRUMWELL_VST3_BUNDLE="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>/VST3/Thrumwell.vst3"
     THRUMWELL_ARTEFACTS="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>"
     THRUMWELL_INSTALL_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/install-bundles.sh")
 
+find_package (X11 REQUIRED)
 target_link_libraries (thrumwell_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_recommended_config_flags
-    GTest::gtest)
+    GTest::gtest
+    X11::X11)
+
+# The editor opens through the wrapper, so the program runs against a private virtual display.
+# Both sides count JUCE's leaked objects and log failed assertions (the plug-in's test build
+# does too, see cmake/Tests.cmake); either one, also at exit, fails the test.
+set_target_properties (thrumwell_host_tests PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-with-xvfb.sh")
 
 add_dependencies (thrumwell_host_tests Thrumwell_VST3 Thrumwell_LV2_Turtle)
-gtest_discover_tests (thrumwell_host_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests (thrumwell_host_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure|Leaked objects detected")
