@@ -5,13 +5,6 @@
 
 namespace render
 {
-    juce::String exportFileName (const juce::String& presetName, const juce::String& soundName)
-    {
-        const auto shortName =
-            presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false) : presetName;
-        return juce::File::createLegalFileName (shortName + " - " + soundName + ".wav");
-    }
-
     juce::String sfzFileName (const juce::String& presetName)
     {
         const auto shortName =
@@ -134,9 +127,8 @@ namespace render
             if (hit.getNumChannels() == 0)
                 return "rendering the " + kit.pads[(size_t) pad].name + " gave no audio";
 
-            const auto problem = writeWavFile (hit, file, oneShotSampleRate, format);
-            if (problem.isNotEmpty())
-                return problem;
+            if (! WavExport::writeWav (hit, file, oneShotSampleRate, bitsPerSample (format)))
+                return "cannot write " + file.getFullPathName();
 
             names.add (name);
             written.add (file);
