@@ -1,6 +1,7 @@
 #include "KitProcessor.h"
 
 #include "PluginState.h"
+#include "editor/KitEditor.h"
 #include "engine/DrumEngine.h"
 #include "engine/OfflineRender.h"
 #include "engine/dsp/SoftClipper.h"
@@ -88,7 +89,7 @@ bool KitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return true;
 }
 
-juce::AudioProcessorEditor* KitProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* KitProcessor::createEditor() { return new KitEditor (*this); }
 
 void KitProcessor::getStateInformation (juce::MemoryBlock& destData) { writePluginState (*this, destData); }
 

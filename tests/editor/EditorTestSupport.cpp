@@ -1,57 +1,61 @@
 #include "EditorTestSupport.h"
 
-#include "support/TestEnvironment.h"
-
-#include <unistd.h>
-
-namespace editor_test
+namespace juce
 {
-    WavContents readWav (const juce::File& file)
-    {
-        WavContents contents;
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
-        if (reader == nullptr)
-            return contents;
+    // The Linux message loop's own step (JUCE has no public modal loop in plug-in builds).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
-        contents.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-        contents.ok = reader->read (&contents.audio, 0, (int) reader->lengthInSamples, 0, true, true);
-        contents.sampleRate = reader->sampleRate;
-        contents.bitsPerSample = (int) reader->bitsPerSample;
-        contents.isFloat = reader->usesFloatingPointData;
-        return contents;
+namespace thrumwell_test
+{
+    void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
     }
 
-    juce::File freshFolder (const juce::String& name)
+    juce::Image saveScreenshot (juce::Component& component, const juce::String& fileName, float scale)
     {
-        auto folder = thrumwell_test::temporaryHome().getChildFile ("work").getChildFile (name);
-        folder.setReadOnly (false, true);
-        folder.deleteRecursively();
+        auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+
+        const juce::File folder (THRUMWELL_SCREENSHOT_DIR);
         folder.createDirectory();
-        return folder;
+        const auto file = folder.getChildFile (fileName);
+        file.deleteFile();
+
+        juce::FileOutputStream out (file);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, out);
+
+        return image;
     }
 
-    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    juce::Component* topModal() { return juce::ModalComponentManager::getInstance()->getModalComponent (0); }
+
+    void dismissAllPopups()
     {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return std::numeric_limits<float>::infinity();
+        juce::PopupMenu::dismissAllActiveMenus();
 
-        float worst = 0.0f;
-        for (int channel = 0; channel < a.getNumChannels(); ++channel)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                worst = juce::jmax (worst, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
-        return worst;
+        for (int guard = 0; guard < 20 && juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+             ++guard)
+        {
+            if (auto* modal = topModal())
+                modal->exitModalState (0);
+            pumpMessages (20);
+        }
+
+        pumpMessages (20);
     }
 
-    bool runningAsRoot() { return ::geteuid() == 0; }
+    EditorFixture::EditorFixture() { editor.reset (dynamic_cast<KitEditor*> (processor.createEditorIfNeeded())); }
 
-    juce::StringArray namesIn (const juce::File& folder)
+    EditorFixture::~EditorFixture()
     {
-        juce::StringArray names;
-        for (const auto& entry :
-             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-        names.sort (false);
-        return names;
+        dismissAllPopups();
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+        editor.reset();
     }
-} // namespace editor_test
+} // namespace thrumwell_test

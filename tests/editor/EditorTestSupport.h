@@ -1,30 +1,33 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "editor/KitEditor.h"
+#include "processor/KitProcessor.h"
 
-namespace editor_test
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace thrumwell_test
 {
-    struct WavContents
+    /** Runs the message loop for a while, so that async calls, modal callbacks and call-out
+        boxes do their work as they would in a host. */
+    void pumpMessages (int milliseconds);
+
+    /** The component's pixels at scale 1 (or the given scale), written as a PNG into the build
+        folder's screenshots folder. Returns the image. */
+    juce::Image saveScreenshot (juce::Component& component, const juce::String& fileName, float scale = 1.0f);
+
+    /** The topmost modal component, or nullptr. */
+    juce::Component* topModal();
+
+    /** Dismisses every modal component and call-out box and lets them go. */
+    void dismissAllPopups();
+
+    /** A processor with its editor, shown on the (virtual) desktop as a host would. */
+    struct EditorFixture
     {
-        bool ok = false;
-        double sampleRate = 0.0;
-        int bitsPerSample = 0;
-        bool isFloat = false;
-        juce::AudioBuffer<float> audio;
+        EditorFixture();
+        ~EditorFixture();
+
+        KitProcessor processor;
+        std::unique_ptr<KitEditor> editor;
     };
-
-    /** Reads a WAV back with JUCE's own reader. */
-    WavContents readWav (const juce::File& file);
-
-    /** An empty folder of that name inside the test run's temporary home. */
-    juce::File freshFolder (const juce::String& name);
-
-    /** The largest sample difference of two buffers of the same shape (infinity otherwise). */
-    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
-
-    /** Whether this test runs with root's power to ignore file permissions. */
-    bool runningAsRoot();
-
-    /** Files and folders directly inside a folder, hidden ones included. */
-    juce::StringArray namesIn (const juce::File& folder);
-} // namespace editor_test
+} // namespace thrumwell_test

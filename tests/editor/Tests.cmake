@@ -1,2 +1,18 @@
-#The editor's tests: its text and figure functions, the WAV export, and its components.
-thrumwell_add_test_folder (editor)
+# The editor tests need a display: the program and its test discovery run against a private
+# Xvfb display (scripts/run-with-xvfb.sh), so CI needs none. The other test programs stay
+# display-free.
+file (GLOB THRUMWELL_EDITOR_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/editor/*.cpp")
+
+add_executable (thrumwell_editor_tests ${THRUMWELL_EDITOR_TEST_SOURCES}
+    "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
+thrumwell_link_core (thrumwell_editor_tests)
+target_include_directories (thrumwell_editor_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+target_link_libraries (thrumwell_editor_tests PRIVATE GTest::gtest GTest::gmock)
+target_compile_definitions (thrumwell_editor_tests PRIVATE
+    THRUMWELL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+set_target_properties (thrumwell_editor_tests PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-with-xvfb.sh")
+
+gtest_discover_tests (thrumwell_editor_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "WavTestSupport.h"
 #include "editor/WavExport.h"
 #include "processor/KitProcessor.h"
 #include "support/TestEnvironment.h"

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "ControlPage.h"
+#include "DrumLookAndFeel.h"
+#include "presets/PresetBar.h"
+#include "processor/KitProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+#include <vector>
+
+/** The plug-in window: header with the kit's name, the preset bar and the "Outputs..." and
+    "Notes..." buttons; one pad per sound; the wave view of the selected sound; that sound's
+    control page; and a bottom strip with the shared reverb and master page, the export buttons,
+    the drag tile and a status line.
+
+    Created by the host on the message thread; everything here runs there. It polls the
+    processor 30 times a second for hits, own-output state, the note map and learn state, and
+    re-renders the selected sound offline (never touching the live engine) when a parameter
+    moved. The window zoom scales the whole editor on top of the host's scale factor. */
+class KitEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    class Pad;
+    class WaveView;
+    class NotesPopup;
+    class DragTile;
+
+    explicit KitEditor (KitProcessor& processor);
+    ~KitEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Applies the host's scale times the user's zoom. */
+    void setScaleFactor (float newScale) override;
+
+    /** Makes a sound the selected one: its pad, its page, the drag tile and the export button. */
+    void selectSound (int sound);
+
+    /** One-line status text, red for an error. */
+    void setStatus (const juce::String& text, bool isError);
+
+    //==============================================================================
+    // WAV export and drag-out
+    void exportSelected();
+    void exportKit();
+
+    /** Renders and writes the selected sound for a drag; an empty file on failure. */
+    juce::File dragFile();
+
+    /** Documents/Varnhollow/<kit name>/Exports, created (with its parents) on every call. */
+    juce::File exportsFolder() const;
+
+    /** "<preset leaf> - <sound>.wav" as a legal file name. */
+    juce::String exportFileName (const juce::String& soundName) const;
+
+    static bool writeWav (const juce::AudioBuffer<float>& buffer, const juce::File& file, double sampleRate);
+
+    //==============================================================================
+    // Note texts for the pads, their tooltips and the notes popup
+    static juce::String noteLabel (int note);
+    juce::String padNoteSummary (int sound) const;
+    static juce::String formatNoteList (const juce::Array<int>& notes, int limit);
+
+    //==============================================================================
+    // Window zoom
+    int getZoomPercent() const noexcept { return zoomPercent; }
+
+    /** Sets the zoom (one of EditorZoom::steps) and remembers it for new windows. */
+    void setZoomPercent (int percent);
+
+    //==============================================================================
+    /** Where the layout puts the children; also what the layout test compares against. */
+    struct Layout
+    {
+        juce::Rectangle<int> presetBar, outputsButton, notesButton, zoomButton;
+        std::vector<juce::Rectangle<int>> pads;
+        juce::Rectangle<int> waveView, page, sharedPage, exportButton, exportKitButton, dragTile, statusLabel;
+        int padGridHeight = 0;
+    };
+
+    /** The layout for a window of width w holding numSounds pads in rows of padsPerRow. */
+    static Layout computeLayout (int w, int numSounds, int padsPerRow);
+
+    /** 1100 x (618 + 82 * rows): the window's logical size. */
+    static juce::Point<int> windowSize (int numSounds, int padsPerRow);
+
+    //==============================================================================
+    // For the tests and the benchmarks: one timer tick, and the children by role.
+    void runTimerTick() { timerCallback(); }
+    int getWaveRenderCount() const noexcept { return waveRenderCount; }
+    int getSelectedSound() const noexcept { return selectedSound; }
+
+    PresetBar& getPresetBar() noexcept { return presetBar; }
+    juce::TextButton& getOutputsButton() noexcept { return outputsButton; }
+    juce::TextButton& getNotesButton() noexcept { return notesButton; }
+    juce::TextButton& getZoomButton() noexcept { return zoomButton; }
+    juce::TextButton& getExportButton() noexcept { return exportButton; }
+    juce::TextButton& getExportKitButton() noexcept { return exportKitButton; }
+    juce::Label& getStatusLabel() noexcept { return statusLabel; }
+    Pad& getPad (int sound) { return *pads[(size_t) sound]; }
+    int getNumPads() const noexcept { return (int) pads.size(); }
+    WaveView& getWaveView() noexcept { return *waveView; }
+    ControlPage& getPage (int page) { return *pages[(size_t) page]; }
+    int getNumPages() const noexcept { return (int) pages.size(); }
+    ControlPage& getSharedPage() noexcept { return *sharedPage; }
+    DragTile& getDragTile() noexcept { return *dragTile; }
+
+    /** The two popups the header buttons open (shown in call-out boxes). */
+    std::unique_ptr<juce::Component> createOutputsPopup();
+    std::unique_ptr<juce::Component> createNotesPopup();
+
+private:
+    KitProcessor& processor;
+    DrumLookAndFeel lookAndFeel;
+    juce::TooltipWindow tooltipWindow;
+    PresetBar presetBar;
+    juce::TextButton outputsButton;
+    juce::TextButton notesButton;
+    std::vector<std::unique_ptr<Pad>> pads;
+    std::unique_ptr<WaveView> waveView;
+    std::vector<std::unique_ptr<ControlPage>> pages;
+    std::unique_ptr<ControlPage> sharedPage;
+    juce::TextButton exportButton;
+    juce::TextButton exportKitButton;
+    std::unique_ptr<DragTile> dragTile;
+    juce::Label statusLabel;
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    int selectedSound = 0;
+    std::vector<int> lastHitCounts;
+    double lastFingerprint = -1.0;
+    int lastNotesVersion = -1;
+    int lastLearnTarget = -2;
+    int lastRenderedSound = -1;
+
+    // Zoom: the header's compact menu button, the user's choice and the host's own scale.
+    juce::TextButton zoomButton;
+    int zoomPercent = 100;
+    float hostScale = 1.0f;
+    int waveRenderCount = 0;
+
+    const KitDefinition& kit() const noexcept { return processor.kit(); }
+    void timerCallback() override;
+    void refreshOutputsAndFlashes();
+    void refreshNotes();
+    void refreshWave();
+    double parameterFingerprint() const;
+    void showZoomMenu();
+    void applyScale();
+    juce::File zoomSettingsFile() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitEditor)
+};

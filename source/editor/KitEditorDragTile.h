@@ -1,0 +1,29 @@
+#pragma once
+
+#include "KitEditor.h"
+
+#include "Palette.h"
+
+#include <functional>
+
+/** Drag the selected sound out of here as a WAV file. The editor sets the name and colour. */
+class KitEditor::DragTile : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    explicit DragTile (std::function<juce::File()> fileProvider);
+    ~DragTile() override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics& g) override;
+
+    std::function<juce::File()> fileProvider;
+    juce::String soundName;
+    juce::Colour colour { Palette::text };
+    bool dragging = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragTile)
+};

@@ -1,0 +1,219 @@
+#include "PresetBar.h"
+
+#include "editor/Palette.h"
+
+namespace
+{
+    constexpr auto noFolder = "(none)";
+} // namespace
+
+PresetBar::PresetBar (PresetManager& managerToUse)
+    : manager (managerToUse)
+{
+    nameButton.setColour (juce::TextButton::buttonColourId, Palette::control.brighter (0.05f));
+    nameButton.setTooltip ("Choose a preset");
+
+    for (auto* button : { &nameButton, &prevButton, &nextButton, &saveButton, &deleteButton, &initButton })
+        addAndMakeVisible (*button);
+
+    refresh();
+
+    nameButton.onClick = [this] { showPresetMenu(); };
+    prevButton.onClick = [this]
+    {
+        manager.loadPrevious();
+        refresh();
+    };
+    nextButton.onClick = [this]
+    {
+        manager.loadNext();
+        refresh();
+    };
+    initButton.onClick = [this]
+    {
+        manager.loadInit();
+        refresh();
+    };
+    saveButton.onClick = [this] { promptAndSave(); };
+    deleteButton.onClick = [this] { confirmAndDelete(); };
+}
+
+PresetBar::~PresetBar() = default;
+
+void PresetBar::resized()
+{
+    auto area = getLocalBounds();
+    prevButton.setBounds (area.removeFromLeft (26));
+    nextButton.setBounds (area.removeFromLeft (26));
+    saveButton.setBounds (area.removeFromRight (52));
+    deleteButton.setBounds (area.removeFromRight (42));
+    initButton.setBounds (area.removeFromRight (46));
+    nameButton.setBounds (area.reduced (juce::jmin (4, area.getWidth() / 2), 0));
+}
+
+void PresetBar::refresh()
+{
+    if (nameButton.getButtonText() != manager.currentName)
+        nameButton.setButtonText (manager.currentName);
+}
+
+juce::PopupMenu PresetBar::buildPresetMenu()
+{
+    const auto list = manager.presetList();
+    const auto current = manager.currentName;
+
+    juce::PopupMenu menu, pending;
+    juce::String pendingTitle;
+    auto isPending = false;
+
+    auto flush = [&]
+    {
+        if (isPending)
+            menu.addSubMenu (pendingTitle, pending, true);
+
+        pending = juce::PopupMenu();
+        isPending = false;
+    };
+
+    juce::WeakReference<PresetBar> safeThis (this);
+    auto loader = [safeThis] (const juce::String& entry)
+    {
+        return [safeThis, entry]
+        {
+            if (auto* bar = safeThis.get())
+            {
+                bar->manager.loadPreset (entry);
+                bar->refresh();
+            }
+        };
+    };
+
+    for (const auto& entry : list)
+    {
+        const auto slash = entry.lastIndexOfChar ('/');
+        const auto folder = slash >= 0 ? entry.substring (0, slash) : juce::String();
+        const auto leaf = slash >= 0 ? entry.substring (slash + 1) : entry;
+
+        juce::PopupMenu::Item item (leaf);
+        item.setTicked (entry == current).setAction (loader (entry));
+
+        if (folder.isNotEmpty())
+        {
+            if (folder != pendingTitle)
+            {
+                flush();
+                pendingTitle = folder;
+            }
+
+            pending.addItem (std::move (item));
+            isPending = true;
+        }
+        else
+        {
+            flush();
+            menu.addItem (std::move (item));
+        }
+    }
+
+    flush();
+
+    if (list.isEmpty())
+        menu.addItem (juce::PopupMenu::Item ("(no saved presets yet)").setEnabled (false));
+
+    return menu;
+}
+
+void PresetBar::showPresetMenu()
+{
+    buildPresetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton));
+}
+
+void PresetBar::confirmAndDelete()
+{
+    const auto name = manager.currentName;
+    if (name == "Init")
+        return;
+
+    auto* alert = new juce::AlertWindow ("Delete Preset", "Permanently delete \"" + name + "\"? This can't be undone.",
+                                         juce::MessageBoxIconType::WarningIcon, nullptr);
+    alert->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::WeakReference<PresetBar> safeThis (this);
+    alert->enterModalState (true,
+                            juce::ModalCallbackFunction::create (
+                                [safeThis] (int result)
+                                {
+                                    auto* bar = safeThis.get();
+                                    if (bar == nullptr || result != 1)
+                                        return;
+
+                                    bar->manager.deletePreset (bar->manager.currentName);
+                                    bar->manager.currentName = "Init";
+                                    bar->refresh();
+                                }),
+                            true);
+}
+
+void PresetBar::promptAndSave()
+{
+    const auto current = manager.currentName;
+    const auto slash = current.lastIndexOfChar ('/');
+    const auto initialFolder = slash >= 0 ? current.substring (0, slash) : juce::String();
+    const auto initialName =
+        slash >= 0 ? current.substring (slash + 1) : (current == "Init" ? juce::String() : current);
+
+    auto folders = manager.folderList();
+    folders.insert (0, noFolder);
+
+    auto* alert = new juce::AlertWindow (
+        "Save Preset", "Choose a folder (or type a new one) and a name:", juce::MessageBoxIconType::NoIcon, nullptr);
+    alert->addComboBox ("folder", folders, "Folder");
+    alert->addTextEditor ("name", initialName, "Name", false);
+    alert->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    if (auto* folderBox = alert->getComboBoxComponent ("folder"))
+    {
+        folderBox->setEditableText (true);
+        folderBox->setText (initialFolder.isEmpty() ? juce::String (noFolder) : initialFolder,
+                            juce::dontSendNotification);
+    }
+
+    juce::WeakReference<PresetBar> safeThis (this);
+    juce::Component::SafePointer<juce::AlertWindow> safeAlert (alert);
+    alert->enterModalState (true,
+                            juce::ModalCallbackFunction::create (
+                                [safeThis, safeAlert] (int result)
+                                {
+                                    auto* bar = safeThis.get();
+                                    if (bar == nullptr || result != 1 || safeAlert == nullptr)
+                                        return;
+
+                                    const auto* folderBox = safeAlert->getComboBoxComponent ("folder");
+                                    const auto* nameEditor = safeAlert->getTextEditor ("name");
+                                    bar->saveAs (folderBox != nullptr ? folderBox->getText() : juce::String(),
+                                                 nameEditor != nullptr ? nameEditor->getText() : juce::String());
+                                }),
+                            true);
+}
+
+void PresetBar::saveAs (const juce::String& folderText, const juce::String& nameText)
+{
+    const auto name = nameText.trim();
+    if (name.isEmpty())
+        return;
+
+    auto folder = folderText.trim();
+    if (folder == noFolder)
+        folder = {};
+
+    const auto fullName = folder.isEmpty() ? name : folder + "/" + name;
+
+    if (! manager.savePreset (fullName))
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Preset",
+                                                "Couldn't save \"" + fullName + "\" in "
+                                                    + manager.presetsFolder().getFullPathName());
+
+    refresh();
+}
