@@ -35,6 +35,7 @@ KitEditor::NotesPopup::NotesPopup (KitProcessor& processorToUse)
                 plain);
     addAndMakeVisible (keysHelp);
     keysHelp.setJustificationType (juce::Justification::topLeft);
+    keysHelp.setMinimumHorizontalScale (1.0f); // wrap onto two lines rather than squash into one
 
     const auto& pads = processor.kit().pads;
     keysPadBox.addItem ("Off", 1);
@@ -69,6 +70,7 @@ KitEditor::NotesPopup::NotesPopup (KitProcessor& processorToUse)
                 plain);
     addAndMakeVisible (notesHelp);
     notesHelp.setJustificationType (juce::Justification::topLeft);
+    notesHelp.setMinimumHorizontalScale (1.0f);
 
     for (int i = 0; i < (int) pads.size(); ++i)
     {

@@ -67,7 +67,9 @@ namespace WaveFigures
         if (wetMs > dryMs * 1.2 + 20.0)
             text << "  (reverb to " << lengthText (wetMs) << ")";
 
-        text << juce::String (juce::CharPointer_UTF8 ("   \xc2\xb7   peak ")) << juce::String (peakDb, 1) << " dB";
+        // A peak just under full scale rounds to zero: shown as 0.0, not as "-0.0".
+        const auto shownPeak = std::abs (peakDb) < 0.05f ? 0.0f : peakDb;
+        text << juce::String (juce::CharPointer_UTF8 ("   \xc2\xb7   peak ")) << juce::String (shownPeak, 1) << " dB";
 
         if (isClipping (peakDb))
             text << "  (clipping: turn Level or Output down)";

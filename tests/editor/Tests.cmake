@@ -16,3 +16,7 @@ set_target_properties (thrumwell_editor_tests PROPERTIES
 
 gtest_discover_tests (thrumwell_editor_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+
+# The tests create the window manager's atoms on their bare display (WindowManagerAtoms.cpp).
+find_package (X11 REQUIRED)
+target_link_libraries (thrumwell_editor_tests PRIVATE X11::X11)

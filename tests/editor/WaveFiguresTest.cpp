@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P (
                       "2.00 s  (reverb to 5.12 s)" + dot + "peak -1.0 dB", false },
         FiguresCase { "ClippingHint", 300.0, 300.0, 0.0f,
                       "300 ms" + dot + "peak 0.0 dB  (clipping: turn Level or Output down)", true },
+        FiguresCase { "JustUnderFullScaleReadsZero", 300.0, 300.0, -0.004f,
+                      "300 ms" + dot + "peak 0.0 dB  (clipping: turn Level or Output down)", true },
         FiguresCase { "JustBelowClippingStaysGrey", 300.0, 300.0, -0.1f, "300 ms" + dot + "peak -0.1 dB", false },
         FiguresCase { "Silence", 0.0, 0.0, -100.0f, "0 ms" + dot + "peak -100.0 dB", false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.label); });
