@@ -5,7 +5,8 @@ file (GLOB THRUMWELL_EDITOR_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/
 
 add_executable (thrumwell_editor_tests ${THRUMWELL_EDITOR_TEST_SOURCES}
     "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
-    "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
+    "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/WindowManagerAtoms.cpp")
 thrumwell_link_core (thrumwell_editor_tests)
 target_include_directories (thrumwell_editor_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries (thrumwell_editor_tests PRIVATE GTest::gtest GTest::gmock)
@@ -17,6 +18,6 @@ set_target_properties (thrumwell_editor_tests PROPERTIES
 gtest_discover_tests (thrumwell_editor_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 
-# The tests create the window manager's atoms on their bare display (WindowManagerAtoms.cpp).
+# The tests create the window manager's atoms on their bare display (support/WindowManagerAtoms.cpp).
 find_package (X11 REQUIRED)
 target_link_libraries (thrumwell_editor_tests PRIVATE X11::X11)

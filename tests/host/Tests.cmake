@@ -6,7 +6,8 @@ juce_add_console_app (thrumwell_host_tests PRODUCT_NAME "ThrumwellHostTests")
 file (GLOB THRUMWELL_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
 target_sources (thrumwell_host_tests PRIVATE
     ${THRUMWELL_HOST_TEST_SOURCES}
-    "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
+    "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/WindowManagerAtoms.cpp")
 target_include_directories (thrumwell_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 
 target_compile_definitions (thrumwell_host_tests PRIVATE
@@ -19,10 +20,16 @@ target_compile_definitions (thrumwell_host_tests PRIVATE
     JUCE_STANDALONE_APPLICATION=1
     THRUMWELL_VST3_BUNDLE="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>/VST3/Thrumwell.vst3")
 
+find_package (X11 REQUIRED)
 target_link_libraries (thrumwell_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_recommended_config_flags
-    GTest::gtest)
+    GTest::gtest
+    X11::X11)
+
+# The editor test opens the plug-in's window, so the program runs against a private Xvfb.
+set_target_properties (thrumwell_host_tests PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-with-xvfb.sh")
 
 add_dependencies (thrumwell_host_tests Thrumwell_VST3)
 gtest_discover_tests (thrumwell_host_tests DISCOVERY_TIMEOUT 60)
