@@ -98,7 +98,13 @@ void ControlPage::showTargets (const Control& control)
 {
     auto popup =
         std::make_unique<ToggleListPopup> (state, "Living varies, per hit:", control.spec.targets, juce::String());
-    juce::CallOutBox::launchAsynchronously (std::move (popup), control.button->getScreenBounds(), nullptr);
+
+    // Inside the plug-in window when there is one, so the popup scales with the window zoom.
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        juce::CallOutBox::launchAsynchronously (
+            std::move (popup), editor->getLocalArea (control.button.get(), control.button->getLocalBounds()), editor);
+    else
+        juce::CallOutBox::launchAsynchronously (std::move (popup), control.button->getScreenBounds(), nullptr);
 }
 
 void ControlPage::resized()

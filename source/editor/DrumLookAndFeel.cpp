@@ -80,3 +80,23 @@ void DrumLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     g.setColour (Palette::text);
     g.fillPath (pointer, juce::AffineTransform::rotation (v).translated (cx, cy));
 }
+
+void DrumLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                                juce::Image& cachedImage)
+{
+    if (cachedImage.isNull())
+    {
+        cachedImage = { juce::Image::ARGB, box.getWidth(), box.getHeight(), true };
+        juce::Graphics shadowGraphics (cachedImage);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 8, { 0, 2 }).drawForPath (shadowGraphics, path);
+    }
+
+    g.setColour (juce::Colours::black);
+    g.drawImageAt (cachedImage, 0, 0);
+
+    g.setColour (Palette::panel);
+    g.fillPath (path);
+
+    g.setColour (Palette::outline);
+    g.strokePath (path, juce::PathStrokeType (1.5f));
+}

@@ -74,14 +74,12 @@ KitEditor::KitEditor (KitProcessor& processorToUse)
 
     outputsButton.setTooltip ("Send " + noun
                               + "s (and the reverb) to their own outputs, for separate DAW mixer tracks");
-    outputsButton.onClick = [this]
-    { juce::CallOutBox::launchAsynchronously (createOutputsPopup(), outputsButton.getScreenBounds(), nullptr); };
+    outputsButton.onClick = [this] { showCallOut (createOutputsPopup(), outputsButton); };
     addAndMakeVisible (outputsButton);
 
     notesButton.setTooltip (
         "Which notes play which sound: Keys mode (one sound in tune across the keyboard) and note learn");
-    notesButton.onClick = [this]
-    { juce::CallOutBox::launchAsynchronously (createNotesPopup(), notesButton.getScreenBounds(), nullptr); };
+    notesButton.onClick = [this] { showCallOut (createNotesPopup(), notesButton); };
     addAndMakeVisible (notesButton);
 
     for (int i = 0; i < (int) definition.pads.size(); ++i)
@@ -348,6 +346,12 @@ std::unique_ptr<juce::Component> KitEditor::createOutputsPopup()
 
 std::unique_ptr<juce::Component> KitEditor::createNotesPopup() { return std::make_unique<NotesPopup> (processor); }
 
+void KitEditor::showCallOut (std::unique_ptr<juce::Component> content, juce::Component& button)
+{
+    // Inside the window rather than on the desktop, so the popup scales with the window zoom.
+    juce::CallOutBox::launchAsynchronously (std::move (content), getLocalArea (&button, button.getLocalBounds()), this);
+}
+
 //==============================================================================
 juce::File KitEditor::zoomSettingsFile() const
 {
@@ -380,6 +384,7 @@ void KitEditor::showZoomMenu()
                                       safeThis->setZoomPercent (step);
                               }));
 
+    menu.setLookAndFeel (&lookAndFeel);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&zoomButton));
 }
 

@@ -120,6 +120,9 @@ public:
     std::unique_ptr<juce::Component> createOutputsPopup();
     std::unique_ptr<juce::Component> createNotesPopup();
 
+    /** Shows a popup in a call-out box pointing at a button of this window. */
+    void showCallOut (std::unique_ptr<juce::Component> content, juce::Component& button);
+
 private:
     KitProcessor& processor;
     DrumLookAndFeel lookAndFeel;

@@ -16,6 +16,13 @@ PresetBar::PresetBar (PresetManager& managerToUse)
     for (auto* button : { &nameButton, &prevButton, &nextButton, &saveButton, &deleteButton, &initButton })
         addAndMakeVisible (*button);
 
+    // The side-by-side buttons read as two segmented groups rather than touching pills.
+    prevButton.setConnectedEdges (juce::Button::ConnectedOnRight);
+    nextButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
+    initButton.setConnectedEdges (juce::Button::ConnectedOnRight);
+    deleteButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
+    saveButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
+
     refresh();
 
     nameButton.onClick = [this] { showPresetMenu(); };
@@ -38,7 +45,21 @@ PresetBar::PresetBar (PresetManager& managerToUse)
     deleteButton.onClick = [this] { confirmAndDelete(); };
 }
 
-PresetBar::~PresetBar() = default;
+PresetBar::~PresetBar()
+{
+    // A dialog still open when the window closes goes with it: it borrows the window's look and
+    // feel, which is about to go.
+    for (auto& dialog : dialogs)
+        delete dialog.getComponent();
+}
+
+void PresetBar::showDialog (juce::AlertWindow* alert, std::function<void (int)> onResult)
+{
+    alert->setLookAndFeel (&getLookAndFeel());
+    dialogs.removeIf ([] (auto& d) { return d == nullptr; });
+    dialogs.add (alert);
+    alert->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), true);
+}
 
 void PresetBar::resized()
 {
@@ -125,7 +146,9 @@ juce::PopupMenu PresetBar::buildPresetMenu()
 
 void PresetBar::showPresetMenu()
 {
-    buildPresetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton));
+    auto menu = buildPresetMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton));
 }
 
 void PresetBar::confirmAndDelete()
@@ -140,19 +163,17 @@ void PresetBar::confirmAndDelete()
     alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     juce::WeakReference<PresetBar> safeThis (this);
-    alert->enterModalState (true,
-                            juce::ModalCallbackFunction::create (
-                                [safeThis] (int result)
-                                {
-                                    auto* bar = safeThis.get();
-                                    if (bar == nullptr || result != 1)
-                                        return;
+    showDialog (alert,
+                [safeThis] (int result)
+                {
+                    auto* bar = safeThis.get();
+                    if (bar == nullptr || result != 1)
+                        return;
 
-                                    bar->manager.deletePreset (bar->manager.currentName);
-                                    bar->manager.currentName = "Init";
-                                    bar->refresh();
-                                }),
-                            true);
+                    bar->manager.deletePreset (bar->manager.currentName);
+                    bar->manager.currentName = "Init";
+                    bar->refresh();
+                });
 }
 
 void PresetBar::promptAndSave()
@@ -182,20 +203,18 @@ void PresetBar::promptAndSave()
 
     juce::WeakReference<PresetBar> safeThis (this);
     juce::Component::SafePointer<juce::AlertWindow> safeAlert (alert);
-    alert->enterModalState (true,
-                            juce::ModalCallbackFunction::create (
-                                [safeThis, safeAlert] (int result)
-                                {
-                                    auto* bar = safeThis.get();
-                                    if (bar == nullptr || result != 1 || safeAlert == nullptr)
-                                        return;
+    showDialog (alert,
+                [safeThis, safeAlert] (int result)
+                {
+                    auto* bar = safeThis.get();
+                    if (bar == nullptr || result != 1 || safeAlert == nullptr)
+                        return;
 
-                                    const auto* folderBox = safeAlert->getComboBoxComponent ("folder");
-                                    const auto* nameEditor = safeAlert->getTextEditor ("name");
-                                    bar->saveAs (folderBox != nullptr ? folderBox->getText() : juce::String(),
-                                                 nameEditor != nullptr ? nameEditor->getText() : juce::String());
-                                }),
-                            true);
+                    const auto* folderBox = safeAlert->getComboBoxComponent ("folder");
+                    const auto* nameEditor = safeAlert->getTextEditor ("name");
+                    bar->saveAs (folderBox != nullptr ? folderBox->getText() : juce::String(),
+                                 nameEditor != nullptr ? nameEditor->getText() : juce::String());
+                });
 }
 
 void PresetBar::saveAs (const juce::String& folderText, const juce::String& nameText)
@@ -211,9 +230,14 @@ void PresetBar::saveAs (const juce::String& folderText, const juce::String& name
     const auto fullName = folder.isEmpty() ? name : folder + "/" + name;
 
     if (! manager.savePreset (fullName))
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Preset",
-                                                "Couldn't save \"" + fullName + "\" in "
-                                                    + manager.presetsFolder().getFullPathName());
+    {
+        auto* alert = new juce::AlertWindow (
+            "Preset Not Saved", "Couldn't save \"" + fullName + "\" in " + manager.presetsFolder().getFullPathName(),
+            juce::MessageBoxIconType::WarningIcon, nullptr);
+        alert->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey),
+                          juce::KeyPress (juce::KeyPress::escapeKey));
+        showDialog (alert, [] (int) {});
+    }
 
     refresh();
 }

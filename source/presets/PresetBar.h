@@ -3,6 +3,7 @@
 #include "PresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 
 /** The one-line preset control at the top of the editor: the current preset's name (a click
     opens the menu of all presets), previous and next, "Init", "Del" and "Save", and their
@@ -37,7 +38,11 @@ private:
     juce::TextButton initButton { "Init" };
     juce::TextButton deleteButton { "Del" };
 
+    // The dialogs this bar opened and that are still up.
+    juce::Array<juce::Component::SafePointer<juce::Component>> dialogs;
+
     void saveAs (const juce::String& folderText, const juce::String& nameText);
+    void showDialog (juce::AlertWindow* alert, std::function<void (int)> onResult);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBar)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)

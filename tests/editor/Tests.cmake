@@ -9,7 +9,8 @@ add_executable (thrumwell_editor_tests ${THRUMWELL_EDITOR_TEST_SOURCES}
     "${CMAKE_SOURCE_DIR}/tests/support/WindowManagerAtoms.cpp")
 thrumwell_link_core (thrumwell_editor_tests)
 target_include_directories (thrumwell_editor_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-target_link_libraries (thrumwell_editor_tests PRIVATE GTest::gtest GTest::gmock)
+find_package (X11 REQUIRED)
+target_link_libraries (thrumwell_editor_tests PRIVATE GTest::gtest GTest::gmock X11::X11)
 target_compile_definitions (thrumwell_editor_tests PRIVATE
     THRUMWELL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 set_target_properties (thrumwell_editor_tests PROPERTIES
@@ -17,7 +18,3 @@ set_target_properties (thrumwell_editor_tests PROPERTIES
 
 gtest_discover_tests (thrumwell_editor_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
-
-# The tests create the window manager's atoms on their bare display (support/WindowManagerAtoms.cpp).
-find_package (X11 REQUIRED)
-target_link_libraries (thrumwell_editor_tests PRIVATE X11::X11)

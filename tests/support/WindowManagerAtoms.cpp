@@ -1,23 +1,45 @@
-// No JUCE here: Xlib's macros (None, Bool, Status) clash with JUCE's names.
+// Linked into the programs that open windows (the editor tests and the host test). They run
+// against a bare virtual X display with no window manager, where the atoms a window manager
+// would have created don't exist yet; JUCE's plug-in code then asks for properties named by
+// atom 0, which Xlib's default error handler (a plug-in installs none) treats as fatal. Creating
+// the atoms before anything opens a window gives the display the state a desktop has.
+
 #include <X11/Xlib.h>
-#include <initializer_list>
+#include <cstdlib>
 
 namespace
 {
-    // A bare Xvfb runs no window manager, and the window manager is what normally creates the
-    // WM_* atoms. JUCE only looks those up (it never creates them), so on a display that lacks
-    // them its first window fails with BadAtom. Creating them before any test opens a window
-    // gives the tests the display a desktop would.
-    const bool windowManagerAtomsExist = []
+    const bool atomsInterned = []
     {
+        if (std::getenv ("DISPLAY") == nullptr)
+            return false;
+
         auto* display = XOpenDisplay (nullptr);
         if (display == nullptr)
             return false;
 
-        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-                            "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+        const char* names[] = { "WM_PROTOCOLS",
+                                "WM_TAKE_FOCUS",
+                                "WM_DELETE_WINDOW",
+                                "WM_CHANGE_STATE",
+                                "WM_STATE",
+                                "_NET_WM_PING",
+                                "_NET_WM_WINDOW_TYPE",
+                                "_NET_WM_WINDOW_TYPE_NORMAL",
+                                "_NET_WM_WINDOW_TYPE_COMBO",
+                                "_NET_WM_STATE",
+                                "_NET_WM_STATE_HIDDEN",
+                                "_NET_WM_STATE_FULLSCREEN",
+                                "_NET_WM_STATE_SKIP_TASKBAR",
+                                "_NET_WM_ALLOWED_ACTIONS",
+                                "_NET_FRAME_EXTENTS",
+                                "_NET_WORKAREA",
+                                "_MOTIF_WM_HINTS" };
+
+        for (auto* name : names)
             XInternAtom (display, name, False);
 
+        XSync (display, False);
         XCloseDisplay (display);
         return true;
     }();
