@@ -73,7 +73,7 @@ void KitEditor::Pad::paint (juce::Graphics& g)
     g.drawRoundedRectangle (r, 6.0f, selected ? 2.0f : 1.0f);
 
     g.setColour (lit ? Palette::background : textColour);
-    g.setFont (juce::Font (r.getWidth() < 170.0f ? 15.0f : 17.0f, juce::Font::bold));
+    g.setFont (juce::Font (getWidth() < 170 ? 15.0f : 17.0f, juce::Font::bold));
     const juce::Rectangle<int> nameArea (juce::roundToInt (r.getX() + 8.0f), juce::roundToInt (r.getY()),
                                          juce::jmax (0, juce::roundToInt (r.getWidth() - 16.0f)),
                                          juce::jmax (0, juce::roundToInt (0.6f * r.getHeight())));
