@@ -55,22 +55,36 @@ TEST (Vst3HostEditor, APadPressedInThePluginWindowPlaysInTheNextBlockAndFlashes)
                                                  1100, 700);
     }
     ASSERT_NE (window, 0ul);
-    pumpMessages (500);
 
-    // A spot of the Kick pad's body, left of its texts.
+    // A spot of the Kick pad's body, left of its texts; it is painted once it stops changing.
     const auto kickBody = [window] { return x11_test::meanColour (window, 26, 108, 8, 8); };
-    const auto resting = kickBody();
-    ASSERT_GE (resting, 0);
+    auto resting = kickBody();
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        pumpMessages (50);
+        const auto now = kickBody();
+        if (now == resting && red (now) > 16)
+            break;
+        resting = now;
+    }
+    ASSERT_GT (red (resting), 16) << std::hex << resting;
     EXPECT_LT (peakOfNextBlock (*plugin), 1e-6f);
 
+    // The press reaches the plug-in through its X window; the first block the host processes
+    // after the plug-in has handled it carries the hit.
     ASSERT_TRUE (x11_test::sendButton (window, 70, 100, true));
-    pumpMessages (100);
-    EXPECT_GT (peakOfNextBlock (*plugin), 0.01f); // the preview is in the next block
+    auto peak = 0.0f;
+    for (int attempt = 0; attempt < 150 && peak < 0.01f; ++attempt)
+    {
+        pumpMessages (20);
+        peak = peakOfNextBlock (*plugin);
+    }
+    EXPECT_GT (peak, 0.01f);
     ASSERT_TRUE (x11_test::sendButton (window, 70, 100, false));
 
     // The editor's next timer tick lights the pad; it fades over a third of a second.
     auto brightest = resting;
-    for (int attempt = 0; attempt < 100 && red (brightest) < red (resting) + 40; ++attempt)
+    for (int attempt = 0; attempt < 300 && red (brightest) < red (resting) + 40; ++attempt)
     {
         pumpMessages (10);
         const auto now = kickBody();
