@@ -200,7 +200,7 @@ TEST (NotesPopup, ReportsWhetherTheDefaultLayoutWasSaved)
     file.deleteRecursively();
 }
 
-TEST (NotesPopup, AppearsNextToTheNotesButtonAndPadsShowLearning)
+TEST (NotesPopup, OpensFromTheNotesButtonAndThePadsShowLearning)
 {
     thrumwell_test::EditorFixture f;
     showOnDesktop (*f.editor);
