@@ -7,7 +7,9 @@ if (THRUMWELL_BENCH_SOURCES)
     target_link_libraries (thrumwell_bench PRIVATE benchmark::benchmark)
 
     # A short smoke run proves the benchmarks still work; real figures come from running
-    # thrumwell_bench by hand.
+    # thrumwell_bench by hand. The editor benchmarks build the window, so the run gets a private
+    # virtual display.
     add_test (NAME BenchmarksSmoke
-        COMMAND thrumwell_bench --benchmark_min_time=0.01 --benchmark_filter=.)
+        COMMAND "${CMAKE_SOURCE_DIR}/scripts/run-with-xvfb.sh" $<TARGET_FILE:thrumwell_bench>
+            --benchmark_min_time=0.01 --benchmark_filter=.)
 endif()

@@ -1,6 +1,12 @@
 find_package (GTest REQUIRED)
 include (GoogleTest)
 
+# A test build counts JUCE's leaked objects and logs failed assertions even in Release, so the
+# editor and host tests can fail on either (leaks are reported when the program or plug-in
+# unloads). PUBLIC, because the leak counters change class layouts: every translation unit
+# that sees JUCE's classes must agree. Install builds (tests off) are unchanged.
+target_compile_definitions (Thrumwell PUBLIC JUCE_CHECK_MEMORY_LEAKS=1 JUCE_LOG_ASSERTIONS=1)
+
 # One test program per subsystem folder under tests/ (kit, processor, engine, presets, ...).
 # A test file whose name ends in "Main.cpp" in a folder means the folder brings its own main().
 function (thrumwell_add_test_folder folder)

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs one command against a private virtual X display, for the GUI test programs (CI has no
-# display). Each run takes a free display number of its own, so any number of these can run
-# side by side, as ctest --parallel does.
+# display). Any number of these may run side by side, as ctest --parallel does: each Xvfb takes
+# a random high display number, and the X server's own lock file makes a taken number fail at
+# once, so the next one is tried.
+#
+# High numbers, because a JUCE plug-in without DISPLAY falls back to :0: a test server there
+# would be picked up by the headless DAW test and vanish under it.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -10,26 +14,41 @@ if [ $# -eq 0 ]; then
 fi
 
 fifo_dir=$(mktemp -d)
-trap 'rm -rf "$fifo_dir"' EXIT
-mkfifo "$fifo_dir/display"
+xvfb_pid=""
+cleanup()
+{
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$fifo_dir"
+}
+trap cleanup EXIT
 
-# Not Xvfb's own first free number: that is often :0, and programs without a DISPLAY (JUCE
-# plug-ins inside the headless Ardour test) fall back to :0 and die when this server goes away.
-# A random high number, tried again if another server has it.
 display=""
-for _ in $(seq 1 20); do
-    number=$(( 100 + RANDOM % 30000 ))
-    Xvfb ":$number" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo_dir/display" >/dev/null 2>&1 &
+for attempt in $(seq 1 30); do
+    candidate=$(( 100 + RANDOM % 900 ))
+    fifo="$fifo_dir/ready-$attempt"
+    mkfifo "$fifo"
+
+    # -displayfd writes the number once the server accepts connections; a server that can't
+    # take the number exits, which closes the pipe without writing.
+    Xvfb ":$candidate" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     xvfb_pid=$!
-    if read -r -t 20 display <"$fifo_dir/display"; then
+
+    if read -r -t 20 display <"$fifo" && [ -n "$display" ]; then
         break
     fi
+
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
     display=""
 done
 
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$fifo_dir"' EXIT
+if [ -z "$display" ]; then
+    echo "run-with-xvfb: no virtual display could be started" >&2
+    exit 1
+fi
 
 DISPLAY=":$display" "$@"

@@ -49,7 +49,14 @@ namespace thrumwell_test
         pumpMessages (20);
     }
 
-    EditorFixture::EditorFixture() { editor.reset (dynamic_cast<KitEditor*> (processor.createEditorIfNeeded())); }
+    EditorFixture::EditorFixture()
+    {
+        editor.reset (dynamic_cast<KitEditor*> (processor.createEditorIfNeeded()));
+
+        // On screen, as a host shows it (popups take the keyboard focus, which needs that).
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+    }
 
     EditorFixture::~EditorFixture()
     {

@@ -68,8 +68,11 @@ TEST (EditorZoom, MissingOrCorruptSettingsMeanOneHundredPercent)
     ASSERT_TRUE (EditorZoom::save (file, 125));
     EXPECT_EQ (EditorZoom::load (file), 125);
 
+    const juce::uint8 binary[] = { 0x01, 0xff, 0xfe, 0x00, 0x3c, 0x45 };
+    ASSERT_TRUE (file.replaceWithData (binary, sizeof (binary)));
+    EXPECT_EQ (EditorZoom::load (file), 100);
+
     const char* corrupt[] = { "",
-                              "\x01\xff garbage",
                               "<EDITOR zoom=\"130\"/>",
                               "<EDITOR zoom=\"-150\"/>",
                               "<EDITOR zoom=\"150abc\"/>",

@@ -57,8 +57,6 @@ namespace
         void SetUp() override
         {
             f.processor.setRateAndBufferSizeDetails (44100.0, 256);
-            f.editor->setVisible (true);
-            f.editor->addToDesktop (0);
             f.editor->setTopLeftPosition (40, 40);
             f.editor->runTimerTick();
         }

@@ -16,5 +16,7 @@ target_compile_definitions (thrumwell_editor_tests PRIVATE
 set_target_properties (thrumwell_editor_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-with-xvfb.sh")
 
+# A failed JUCE assertion or a leaked JUCE object (reported at exit) fails the test.
 gtest_discover_tests (thrumwell_editor_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
+               FAIL_REGULAR_EXPRESSION "JUCE Assertion failure|Leaked objects detected")

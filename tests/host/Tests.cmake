@@ -18,6 +18,8 @@ target_compile_definitions (thrumwell_host_tests PRIVATE
     JUCE_USE_FLAC=0
     JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_STANDALONE_APPLICATION=1
+    JUCE_CHECK_MEMORY_LEAKS=1
+    JUCE_LOG_ASSERTIONS=1
     THRUMWELL_VST3_BUNDLE="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>/VST3/Thrumwell.vst3")
 
 find_package (X11 REQUIRED)
@@ -27,9 +29,12 @@ target_link_libraries (thrumwell_host_tests PRIVATE
     GTest::gtest
     X11::X11)
 
-# The editor test opens the plug-in's window, so the program runs against a private Xvfb.
+# The editor opens through the wrapper, so the program runs against a private virtual display.
+# Both sides count JUCE's leaked objects and log failed assertions (the plug-in's test build
+# does too, see cmake/Tests.cmake); either one, also at exit, fails the test.
 set_target_properties (thrumwell_host_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-with-xvfb.sh")
 
 add_dependencies (thrumwell_host_tests Thrumwell_VST3)
-gtest_discover_tests (thrumwell_host_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests (thrumwell_host_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure|Leaked objects detected")

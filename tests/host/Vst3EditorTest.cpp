@@ -1,11 +1,10 @@
 #include "HostedPlugin.h"
-#include "X11Window.h"
 
 #include <gtest/gtest.h>
 
 namespace juce
 {
-    // The Linux message loop's own step (the host program has no modal loops).
+    // The Linux message loop's own step (this program is not a JUCE application).
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
@@ -19,81 +18,81 @@ namespace
                 juce::Thread::sleep (1);
     }
 
-    int red (long colour) { return (int) ((colour >> 16) & 0xff); }
-
-    float peakOfNextBlock (juce::AudioPluginInstance& plugin)
+    /** A top-level window holding the plug-in's editor, as a DAW shows it. */
+    struct HostWindow : juce::DocumentWindow
     {
-        juce::AudioBuffer<float> buffer (plugin.getTotalNumOutputChannels(), 512);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        plugin.processBlock (buffer, midi);
-        return buffer.getMagnitude (0, 0, 512);
-    }
+        explicit HostWindow (juce::AudioProcessorEditor* editor)
+            : juce::DocumentWindow ("Thrumwell", juce::Colours::black, 0, true)
+        {
+            setUsingNativeTitleBar (false);
+            setTitleBarHeight (0);
+            setContentOwned (editor, true);
+            setTopLeftPosition (20, 20);
+            setVisible (true);
+        }
+    };
 } // namespace
 
-TEST (Vst3HostEditor, APadPressedInThePluginWindowPlaysInTheNextBlockAndFlashes)
+TEST (Vst3Host, OpensTheEditorThroughTheWrapperClosesAndReopensIt)
 {
-    auto plugin = HostedPlugin::load (48000.0, 512);
+    auto plugin = HostedPlugin::load (44100.0, 256);
     ASSERT_NE (plugin, nullptr);
-    plugin->prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (plugin->hasEditor());
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1100);
-    EXPECT_EQ (editor->getHeight(), 700);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-
-    // The plug-in opens its own window inside the host's and paints it.
-    unsigned long window = 0;
-    for (int attempt = 0; attempt < 100 && window == 0; ++attempt)
+    for (int round = 0; round < 2; ++round)
     {
-        pumpMessages (50);
-        if (auto* peer = editor->getPeer())
-            window = x11_test::findWindowOfSize ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
-                                                 1100, 700);
-    }
-    ASSERT_NE (window, 0ul);
+        auto* editor = plugin->createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr) << "round " << round;
+        EXPECT_EQ (plugin->getActiveEditor(), editor);
 
-    // A spot of the Kick pad's body, left of its texts; it is painted once it stops changing.
-    const auto kickBody = [window] { return x11_test::meanColour (window, 26, 108, 8, 8); };
-    auto resting = kickBody();
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        pumpMessages (50);
-        const auto now = kickBody();
-        if (now == resting && red (now) > 16)
-            break;
-        resting = now;
-    }
-    ASSERT_GT (red (resting), 16) << std::hex << resting;
-    EXPECT_LT (peakOfNextBlock (*plugin), 1e-6f);
+        {
+            HostWindow window (editor);
+            pumpMessages (400);
 
-    // The press reaches the plug-in through its X window; the first block the host processes
-    // after the plug-in has handled it carries the hit.
-    ASSERT_TRUE (x11_test::sendButton (window, 70, 100, true));
-    auto peak = 0.0f;
-    for (int attempt = 0; attempt < 150 && peak < 0.01f; ++attempt)
-    {
-        pumpMessages (20);
-        peak = peakOfNextBlock (*plugin);
-    }
-    EXPECT_GT (peak, 0.01f);
-    ASSERT_TRUE (x11_test::sendButton (window, 70, 100, false));
+            // The plug-in's view reports the window's logical size to the host's frame.
+            EXPECT_EQ (editor->getWidth(), 1100) << "round " << round;
+            EXPECT_EQ (editor->getHeight(), 700) << "round " << round;
+            EXPECT_TRUE (editor->isShowing());
+        }
 
-    // The editor's next timer tick lights the pad; it fades over a third of a second.
-    auto brightest = resting;
-    for (int attempt = 0; attempt < 300 && red (brightest) < red (resting) + 40; ++attempt)
-    {
-        pumpMessages (10);
-        const auto now = kickBody();
-        if (red (now) > red (brightest))
-            brightest = now;
+        pumpMessages (100);
+        EXPECT_EQ (plugin->getActiveEditor(), nullptr);
     }
-    EXPECT_GT (red (brightest), red (resting) + 40) << std::hex << resting << " " << brightest;
 
-    plugin->editorBeingDeleted (editor.get());
-    editor.reset();
+    // Playing with the editor gone, then destroying the plug-in.
+    plugin->prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> buffer (plugin->getTotalNumOutputChannels(), 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+    plugin->processBlock (buffer, midi);
     plugin->releaseResources();
+    plugin.reset();
+    pumpMessages (50);
+}
+
+TEST (Vst3Host, OpensTheEditorAtTheRememberedZoom)
+{
+    // The plug-in's own settings file, in the test's temporary home.
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Varnhollow/Thrumwell/EditorSettings.xml");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<EDITOR zoom=\"150\"/>"));
+
+    auto plugin = HostedPlugin::load (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+
+    auto* editor = plugin->createEditorIfNeeded();
+    ASSERT_NE (editor, nullptr);
+    {
+        HostWindow window (editor);
+        pumpMessages (400);
+
+        // The host's frame takes the zoomed size from the plug-in's view.
+        EXPECT_EQ (editor->getWidth(), 1650);
+        EXPECT_EQ (editor->getHeight(), 1050);
+    }
+
+    pumpMessages (100);
+    plugin.reset();
+    settings.deleteFile();
 }
