@@ -46,6 +46,15 @@ public:
     void exportSelected();
     void exportKit();
 
+    /** What the two export dialogs do when they close: write one sound to the chosen file (its
+        extension made ".wav"), or every sound into the chosen folder, and report it in the
+        status line. An empty file or a missing folder is a cancelled dialog: nothing happens. */
+    void exportSoundTo (int sound, const juce::File& chosen);
+    void exportKitTo (const juce::File& folder);
+
+    /** The dialog of the export in progress, if any. */
+    juce::FileChooser* getChooser() noexcept { return chooser.get(); }
+
     /** Renders and writes the selected sound for a drag; an empty file on failure. */
     juce::File dragFile();
 
@@ -145,6 +154,7 @@ private:
     int waveRenderCount = 0;
 
     const KitDefinition& kit() const noexcept { return processor.kit(); }
+    bool renderAndWrite (int sound, const juce::File& file);
     void timerCallback() override;
     void refreshOutputsAndFlashes();
     void refreshNotes();

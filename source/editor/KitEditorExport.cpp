@@ -1,29 +1,98 @@
 #include "KitEditor.h"
 
-// Stand-ins of the export paths: the Exports folder and file names are real, writing is not
-// wired up yet.
+#include "WavExport.h"
 
-juce::File KitEditor::exportsFolder() const
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                      .getChildFile ("Varnhollow")
-                      .getChildFile (kit().name)
-                      .getChildFile ("Exports");
-    folder.createDirectory();
-    return folder;
-}
+juce::File KitEditor::exportsFolder() const { return WavExport::exportsFolder (kit().name); }
 
 juce::String KitEditor::exportFileName (const juce::String& soundName) const
 {
-    const auto& current = processor.presetManager.currentName;
-    return juce::File::createLegalFileName (current.fromLastOccurrenceOf ("/", false, false) + " - " + soundName
-                                            + ".wav");
+    return WavExport::exportFileName (processor.presetManager.currentName, soundName);
 }
 
-bool KitEditor::writeWav (const juce::AudioBuffer<float>&, const juce::File&, double) { return false; }
+bool KitEditor::writeWav (const juce::AudioBuffer<float>& buffer, const juce::File& file, double sampleRate)
+{
+    return WavExport::writeWav (buffer, file, sampleRate);
+}
 
-void KitEditor::exportSelected() {}
+bool KitEditor::renderAndWrite (int sound, const juce::File& file)
+{
+    const auto hit = processor.renderOffline (sound, true, WavExport::exportSampleRate, WavExport::exportMaxSeconds);
+    return writeWav (hit, file, WavExport::exportSampleRate);
+}
 
-void KitEditor::exportKit() {}
+void KitEditor::exportSelected()
+{
+    // The sound is fixed now: picking another pad while the dialog is open must not change
+    // what gets written.
+    const auto sound = selectedSound;
+    const auto& name = kit().pads[(size_t) sound].name;
 
-juce::File KitEditor::dragFile() { return {}; }
+    chooser = std::make_unique<juce::FileChooser> ("Export " + name + " as WAV",
+                                                   exportsFolder().getChildFile (exportFileName (name)), "*.wav", true);
+    chooser->launchAsync (
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+            | juce::FileBrowserComponent::warnAboutOverwriting,
+        [safeThis = juce::Component::SafePointer<KitEditor> (this), sound] (const juce::FileChooser& fc)
+        {
+            if (safeThis != nullptr)
+                safeThis->exportSoundTo (sound, fc.getResult());
+        });
+}
+
+void KitEditor::exportSoundTo (int sound, const juce::File& chosen)
+{
+    if (chosen == juce::File() || ! juce::isPositiveAndBelow (sound, getNumPads()))
+        return; // cancelled
+
+    const auto file = chosen.withFileExtension ("wav");
+    if (renderAndWrite (sound, file))
+        setStatus ("Saved " + file.getFullPathName(), false);
+    else
+        setStatus ("Couldn't write " + file.getFullPathName(), true);
+}
+
+void KitEditor::exportKit()
+{
+    chooser =
+        std::make_unique<juce::FileChooser> ("Choose a folder for the kit", exportsFolder(), juce::String(), true);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                          [safeThis = juce::Component::SafePointer<KitEditor> (this)] (const juce::FileChooser& fc)
+                          {
+                              if (safeThis != nullptr)
+                                  safeThis->exportKitTo (fc.getResult());
+                          });
+}
+
+void KitEditor::exportKitTo (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return; // cancelled
+
+    const auto n = getNumPads();
+    int written = 0;
+
+    for (int i = 0; i < n; ++i)
+        if (renderAndWrite (i, folder.getChildFile (exportFileName (kit().pads[(size_t) i].name))))
+            ++written;
+
+    if (written == n)
+        setStatus ("Saved the kit (" + juce::String (n) + " WAVs) to " + folder.getFullPathName(), false);
+    else
+        setStatus ("Only " + juce::String (written) + " of " + juce::String (n) + " WAVs could be written to "
+                       + folder.getFullPathName(),
+                   true);
+}
+
+juce::File KitEditor::dragFile()
+{
+    const auto file = exportsFolder().getChildFile (exportFileName (kit().pads[(size_t) selectedSound].name));
+
+    if (renderAndWrite (selectedSound, file))
+    {
+        setStatus ("Dragged " + file.getFullPathName(), false);
+        return file;
+    }
+
+    setStatus ("Couldn't write " + file.getFullPathName(), true);
+    return {};
+}

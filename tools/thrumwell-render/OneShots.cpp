@@ -7,13 +7,6 @@
 
 namespace render
 {
-    juce::String exportFileName (const juce::String& presetName, const juce::String& soundName)
-    {
-        const auto shortName =
-            presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false) : presetName;
-        return juce::File::createLegalFileName (shortName + " - " + soundName + ".wav");
-    }
-
     juce::String sfzFileName (const juce::String& presetName)
     {
         const auto shortName =
@@ -145,9 +138,10 @@ namespace render
             if (hit.getNumChannels() == 0)
                 return { "rendering the " + kit.pads[(size_t) pad].name + " gave no audio" };
 
+            // Staged like every output of a run, but written by the same function as the editor's export.
             const auto temporary = files.add (file, problem);
-            if (problem.isEmpty())
-                problem = writeWavFile (hit, temporary, file.getFullPathName(), oneShotSampleRate, format);
+            if (problem.isEmpty() && ! WavExport::writeWav (hit, temporary, oneShotSampleRate, bitsPerSample (format)))
+                problem = "cannot write " + file.getFullPathName();
             if (problem.isNotEmpty())
                 return { problem };
 

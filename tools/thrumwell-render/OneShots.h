@@ -2,18 +2,16 @@
 
 #include "CommandLine.h"
 #include "Problem.h"
+#include "editor/WavExport.h"
 
 class KitProcessor;
 
 namespace render
 {
-    /** The editor's export settings: one hit rendered at 44.1 kHz, at most 12 s. */
-    constexpr double oneShotSampleRate = 44100.0;
-    constexpr double oneShotMaxSeconds = 12.0;
-
-    /** The editor's export file name: the preset name's part after its last "/", " - ", the
-        sound's name and ".wav", made legal as a file name. */
-    juce::String exportFileName (const juce::String& presetName, const juce::String& soundName);
+    /** One-shots are the editor's exports: the same render settings, file names and writer. */
+    constexpr double oneShotSampleRate = WavExport::exportSampleRate;
+    constexpr double oneShotMaxSeconds = WavExport::exportMaxSeconds;
+    using WavExport::exportFileName;
 
     /** The .sfz file name that goes with a preset's one-shots. */
     juce::String sfzFileName (const juce::String& presetName);

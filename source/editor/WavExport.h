@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The one way sounds leave the plug-in as files: the editor's export buttons, its drag-out tile
+    and thrumwell-render's one-shots all name and write their WAVs through these, so a file
+    looks the same whichever way it was made. Message thread (or any one non-audio thread). */
+namespace WavExport
+{
+    /** Exports are one hit at 44.1 kHz with its reverb tail, at most 12 s long. */
+    constexpr double exportSampleRate = 44100.0;
+    constexpr double exportMaxSeconds = 12.0;
+    constexpr int exportBits = 24;
+
+    /** Documents/Varnhollow/<kit name>/Exports, created on each call. A folder that cannot be
+        created shows up as a failed write of the first file put there. */
+    juce::File exportsFolder (const juce::String& kitName);
+
+    /** "Dusty Room - Kick.wav" for the preset "Factory/Dusty Room" and the sound "Kick": only the
+        preset's own name (after its last "/"), made legal as a file name. */
+    juce::String exportFileName (const juce::String& presetName, const juce::String& soundName);
+
+    /** Writes the buffer as an integer WAV (a float one for 32 bits) with its own channel count.
+
+        The file is written beside the destination under a hidden temporary name and moved over
+        the destination only once every byte is on disk, so a failed write (a full disk, no
+        permission, a folder in the way) leaves any existing file as it was. A destination that
+        exists but is write-protected is refused rather than replaced. Returns false on any
+        failure, including an empty buffer. */
+    bool writeWav (const juce::AudioBuffer<float>& audio, const juce::File& destination, double sampleRate,
+                   int bitsPerSample = exportBits);
+} // namespace WavExport

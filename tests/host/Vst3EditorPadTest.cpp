@@ -1,0 +1,99 @@
+#include "HostedPlugin.h"
+#include "X11Window.h"
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+    // The Linux message loop's own step (the host program has no modal loops).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+    void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    int red (long colour) { return (int) ((colour >> 16) & 0xff); }
+
+    float peakOfNextBlock (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioBuffer<float> buffer (plugin.getTotalNumOutputChannels(), 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+        return buffer.getMagnitude (0, 0, 512);
+    }
+} // namespace
+
+TEST (Vst3HostEditor, APadPressedInThePluginWindowPlaysInTheNextBlockAndFlashes)
+{
+    auto plugin = HostedPlugin::load (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1100);
+    EXPECT_EQ (editor->getHeight(), 700);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    // The plug-in opens its own window inside the host's and paints it.
+    unsigned long window = 0;
+    for (int attempt = 0; attempt < 100 && window == 0; ++attempt)
+    {
+        pumpMessages (50);
+        if (auto* peer = editor->getPeer())
+            window = x11_test::findWindowOfSize ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                 1100, 700);
+    }
+    ASSERT_NE (window, 0ul);
+
+    // A spot of the Kick pad's body, left of its texts; it is painted once it stops changing.
+    const auto kickBody = [window] { return x11_test::meanColour (window, 26, 108, 8, 8); };
+    auto resting = kickBody();
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        pumpMessages (50);
+        const auto now = kickBody();
+        if (now == resting && red (now) > 16)
+            break;
+        resting = now;
+    }
+    ASSERT_GT (red (resting), 16) << std::hex << resting;
+    EXPECT_LT (peakOfNextBlock (*plugin), 1e-6f);
+
+    // The press reaches the plug-in through its X window; the first block the host processes
+    // after the plug-in has handled it carries the hit.
+    ASSERT_TRUE (x11_test::sendButton (window, 70, 100, true));
+    auto peak = 0.0f;
+    for (int attempt = 0; attempt < 150 && peak < 0.01f; ++attempt)
+    {
+        pumpMessages (20);
+        peak = peakOfNextBlock (*plugin);
+    }
+    EXPECT_GT (peak, 0.01f);
+    ASSERT_TRUE (x11_test::sendButton (window, 70, 100, false));
+
+    // The editor's next timer tick lights the pad; it fades over a third of a second.
+    auto brightest = resting;
+    for (int attempt = 0; attempt < 300 && red (brightest) < red (resting) + 40; ++attempt)
+    {
+        pumpMessages (10);
+        const auto now = kickBody();
+        if (red (now) > red (brightest))
+            brightest = now;
+    }
+    EXPECT_GT (red (brightest), red (resting) + 40) << std::hex << resting << " " << brightest;
+
+    plugin->editorBeingDeleted (editor.get());
+    editor.reset();
+    plugin->releaseResources();
+}

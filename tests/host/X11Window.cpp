@@ -1,0 +1,109 @@
+#include "X11Window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace x11_test
+{
+    namespace
+    {
+        Display* display()
+        {
+            static Display* connection = XOpenDisplay (nullptr);
+            return connection;
+        }
+
+        void search (Display* d, Window window, int width, int height, int depth, Window& best, int& bestDepth)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes (d, window, &attributes) != 0 && attributes.width == width
+                && attributes.height == height && depth > bestDepth)
+            {
+                best = window;
+                bestDepth = depth;
+            }
+
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int numChildren = 0;
+            if (XQueryTree (d, window, &root, &parent, &children, &numChildren) == 0)
+                return;
+
+            for (unsigned int i = 0; i < numChildren; ++i)
+                search (d, children[i], width, height, depth + 1, best, bestDepth);
+
+            if (children != nullptr)
+                XFree (children);
+        }
+    } // namespace
+
+    unsigned long findWindowOfSize (unsigned long parent, int width, int height)
+    {
+        auto* d = display();
+        if (d == nullptr)
+            return 0;
+
+        Window best = 0;
+        int bestDepth = -1;
+        search (d, (Window) parent, width, height, 0, best, bestDepth);
+        return best;
+    }
+
+    bool sendButton (unsigned long window, int x, int y, bool press)
+    {
+        auto* d = display();
+        if (d == nullptr)
+            return false;
+
+        const auto root = DefaultRootWindow (d);
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates (d, (Window) window, root, x, y, &rootX, &rootY, &child);
+
+        XEvent event {};
+        event.xbutton.type = press ? ButtonPress : ButtonRelease;
+        event.xbutton.display = d;
+        event.xbutton.window = (Window) window;
+        event.xbutton.root = root;
+        event.xbutton.subwindow = 0;
+        event.xbutton.time = CurrentTime;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.x_root = rootX;
+        event.xbutton.y_root = rootY;
+        event.xbutton.state = press ? 0 : Button1Mask;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+
+        const auto sent =
+            XSendEvent (d, (Window) window, True, press ? ButtonPressMask : ButtonReleaseMask, &event) != 0;
+        XFlush (d);
+        return sent;
+    }
+
+    long meanColour (unsigned long window, int x, int y, int width, int height)
+    {
+        auto* d = display();
+        if (d == nullptr || width <= 0 || height <= 0)
+            return -1;
+
+        auto* image =
+            XGetImage (d, (Window) window, x, y, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return -1;
+
+        long red = 0, green = 0, blue = 0;
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i)
+            {
+                const auto pixel = XGetPixel (image, i, j);
+                red += (long) ((pixel & image->red_mask) >> 16);
+                green += (long) ((pixel & image->green_mask) >> 8);
+                blue += (long) (pixel & image->blue_mask);
+            }
+
+        XDestroyImage (image);
+        const auto n = (long) width * height;
+        return ((red / n) << 16) | ((green / n) << 8) | (blue / n);
+    }
+} // namespace x11_test

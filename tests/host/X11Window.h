@@ -1,0 +1,17 @@
+#pragma once
+
+/** Plain Xlib access to windows that belong to the plug-in (its own copy of JUCE draws them),
+    for the editor test: finding the plug-in's window, pressing on it like a pointer would, and
+    reading its pixels. Uses its own display connection. No JUCE here: Xlib's macros clash with
+    JUCE's names. */
+namespace x11_test
+{
+    /** The most deeply nested window under `parent` that has exactly this size, or 0. */
+    unsigned long findWindowOfSize (unsigned long parent, int width, int height);
+
+    /** Sends a left-button press or release at (x, y) of the window, as the X server would. */
+    bool sendButton (unsigned long window, int x, int y, bool press);
+
+    /** The mean colour (0xRRGGBB) of the window's pixels in a rectangle, or -1. */
+    long meanColour (unsigned long window, int x, int y, int width, int height);
+} // namespace x11_test
