@@ -26,7 +26,7 @@ int main (int argc, char** argv)
     info.maker = JucePlugin_Manufacturer;
     info.homepage = JucePlugin_ManufacturerWebsite;
     info.email = JucePlugin_ManufacturerEmail;
-    info.license = "http://opensource.org/licenses/GPL-3.0";
+    info.license = "http://opensource.org/licenses/GPL-3.0"; // LICENSE, as JUCE's open-source terms require
     info.isInstrument = JucePlugin_IsSynth != 0;
 
     const auto library = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
