@@ -17,17 +17,52 @@ string (APPEND CMAKE_CXX_FLAGS " ${THRUMWELL_SANITIZE_FLAGS}")
 string (APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined")
 string (APPEND CMAKE_SHARED_LINKER_FLAGS " -fsanitize=address,undefined")
 
+# The tools' folders were added before this file, with the flags of that time: give their
+# targets the sanitizers too.
+separate_arguments (thrumwell_sanitize_list UNIX_COMMAND "${THRUMWELL_SANITIZE_FLAGS}")
+file (GLOB thrumwell_tool_dirs LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tools/*")
+foreach (dir ${thrumwell_tool_dirs})
+    if (EXISTS "${dir}/CMakeLists.txt")
+        get_property (targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+        foreach (target ${targets})
+            target_compile_options (${target} PRIVATE ${thrumwell_sanitize_list})
+            target_link_options (${target} PRIVATE -fsanitize=address,undefined)
+        endforeach()
+    endif()
+endforeach()
+
 add_custom_target (thrumwell_fuzzers)
 
-foreach (name State Preset DefaultNotes)
-    string (TOLOWER "${name}" lower)
-    set (target thrumwell_${lower}_fuzzer)
-    if (name STREQUAL "DefaultNotes")
-        set (target thrumwell_default_notes_fuzzer)
-    endif()
-
-    add_executable (${target} "${CMAKE_SOURCE_DIR}/fuzz/${name}Fuzzer.cpp")
+function (thrumwell_add_fuzzer target source)
+    add_executable (${target} "${CMAKE_SOURCE_DIR}/fuzz/${source}")
     thrumwell_link_core (${target})
     target_link_options (${target} PRIVATE -fsanitize=fuzzer)
     add_dependencies (thrumwell_fuzzers ${target})
-endforeach()
+endfunction()
+
+thrumwell_add_fuzzer (thrumwell_state_fuzzer StateFuzzer.cpp)
+thrumwell_add_fuzzer (thrumwell_preset_fuzzer PresetFuzzer.cpp)
+thrumwell_add_fuzzer (thrumwell_default_notes_fuzzer DefaultNotesFuzzer.cpp)
+thrumwell_add_fuzzer (thrumwell_process_block_fuzzer ProcessBlockFuzzer.cpp)
+
+# Through the component's setState: the VST3 wrapper (the guarded copy, cmake/Vst3Wrapper.cmake)
+# is compiled into the fuzzer, which calls its factory as a host would.
+thrumwell_add_fuzzer (thrumwell_vst3_state_fuzzer Vst3StateFuzzer.cpp)
+target_sources (thrumwell_vst3_state_fuzzer PRIVATE "${THRUMWELL_VST3_WRAPPER_SOURCE}")
+
+# The non-GUI test programs, built in this tree with the same sanitizers, so JUCE compiles with
+# them once for both; scripts/run-fuzzers.sh runs them with ctest.
+option (THRUMWELL_SANITIZER_TESTS "Build the test programs with the sanitizers too" ON)
+
+if (THRUMWELL_SANITIZER_TESTS)
+    enable_testing()
+    include (cmake/Tests.cmake)
+
+    add_custom_target (thrumwell_sanitizer_tests)
+    foreach (target thrumwell_kit_tests thrumwell_processor_tests thrumwell_engine_tests thrumwell_presets_tests
+                    thrumwell_tools_tests thrumwell-render)
+        if (TARGET ${target})
+            add_dependencies (thrumwell_sanitizer_tests ${target})
+        endif()
+    endforeach()
+endif()

@@ -28,7 +28,15 @@ foreach (folder kit processor engine presets)
     thrumwell_add_test_folder (${folder})
 endforeach()
 
-file (GLOB THRUMWELL_EXTRA_TEST_CMAKE "${CMAKE_SOURCE_DIR}/tests/*/Tests.cmake")
+# The sanitizer tree (cmake/Fuzzers.cmake) builds the folders above and the tool tests only:
+# no hosts or DAWs loading a bundle, and not the real-time program, whose own allocator would
+# bypass AddressSanitizer's.
+if (THRUMWELL_SANITIZER_TESTS)
+    set (THRUMWELL_EXTRA_TEST_CMAKE "${CMAKE_SOURCE_DIR}/tests/tools/Tests.cmake")
+else()
+    file (GLOB THRUMWELL_EXTRA_TEST_CMAKE "${CMAKE_SOURCE_DIR}/tests/*/Tests.cmake")
+endif()
+
 foreach (file ${THRUMWELL_EXTRA_TEST_CMAKE})
     include ("${file}")
 endforeach()

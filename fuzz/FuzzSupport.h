@@ -58,6 +58,14 @@ namespace fuzz
             fail (what);
     }
 
+    /** For checks made per note or per sample: the message is only built when the check fails. */
+    template <typename Describe>
+    void requireThat (bool ok, Describe&& describe)
+    {
+        if (! ok)
+            fail (describe());
+    }
+
     /** Every map entry names a real pad (or nothing), the Keys settings and learn target are
         in range, and all parameters hold finite values inside their ranges. */
     inline void checkConsistent (KitProcessor& processor)
@@ -69,12 +77,15 @@ namespace fuzz
             const auto entry = processor.noteEntry (note);
             const int padPlusOne = (int) (entry & 0xFF);
 
-            require (entry == 0 || (padPlusOne >= 1 && padPlusOne <= pads && (entry >> 24) == 0),
-                     "note " + juce::String (note) + " has entry 0x" + juce::String::toHexString ((juce::int64) entry));
+            requireThat (entry == 0 || (padPlusOne >= 1 && padPlusOne <= pads && (entry >> 24) == 0),
+                         [&] {
+                             return "note " + juce::String (note) + " has entry 0x"
+                                    + juce::String::toHexString ((juce::int64) entry);
+                         });
 
             if (auto resolved = processor.resolveNote (note))
-                require (resolved->pad >= 0 && resolved->pad < pads,
-                         "note " + juce::String (note) + " resolves to a missing pad");
+                requireThat (resolved->pad >= 0 && resolved->pad < pads,
+                             [&] { return "note " + juce::String (note) + " resolves to a missing pad"; });
         }
 
         const int keysPad = processor.getKeysPad();
@@ -97,10 +108,10 @@ namespace fuzz
             const float raw = processor.state.getRawParameterValue (ranged->paramID)->load();
             const float normalised = ranged->getValue();
 
-            require (std::isfinite (raw) && raw >= range.start && raw <= range.end,
-                     ranged->paramID + " = " + juce::String (raw));
-            require (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f,
-                     ranged->paramID + " normalised = " + juce::String (normalised));
+            requireThat (std::isfinite (raw) && raw >= range.start && raw <= range.end,
+                         [&] { return ranged->paramID + " = " + juce::String (raw); });
+            requireThat (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f,
+                         [&] { return ranged->paramID + " normalised = " + juce::String (normalised); });
         }
     }
 

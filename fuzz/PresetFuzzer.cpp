@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the preset loader as the contents of a preset file in the user's
-// presets folder, then checks the processor.
+// presets folder, then checks the processor, and that an accepted preset saves (as a preset
+// and within the host's state) in a form that loads back to the same parameters.
 
 #include "FuzzSupport.h"
 
@@ -10,6 +11,13 @@ namespace
         // Never destroyed: JUCE's own statics may already be gone when exit handlers run.
         static auto* instance = new KitProcessor();
         return *instance;
+    }
+    std::vector<float> parameterValues (KitProcessor& p)
+    {
+        std::vector<float> values;
+        for (auto* parameter : p.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
     }
 } // namespace
 
@@ -32,5 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     fuzz::require (p.presetManager.currentName == (loaded ? "Fuzz/Input" : "Before"), "currentName after a load");
     fuzz::checkConsistent (p);
+
+    if (! loaded)
+        return 0;
+
+    const auto values = parameterValues (p);
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    fuzz::require (p.presetManager.savePreset ("Fuzz/Saved"), "an accepted preset can't be saved again");
+
+    p.presetManager.loadInit();
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+    fuzz::require (parameterValues (p) == values, "the project saved after the preset restores differently");
+    fuzz::require (p.presetManager.currentName == "Fuzz/Input", "the project saved after the preset lost its name");
+
+    p.presetManager.loadInit();
+    fuzz::require (p.presetManager.loadPreset ("Fuzz/Saved"), "the preset saved after a load is refused");
+    fuzz::require (parameterValues (p) == values, "the preset saved after a load loads differently");
     return 0;
 }

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to setStateInformation, as a host restoring a damaged or hostile
-// project would, then checks the processor and that its own state survives a round trip.
+// project would, then checks the processor and that whatever it accepted saves in a form the
+// reader accepts, which restores to the same parameters, notes and name and saves unchanged.
 
 #include "FuzzSupport.h"
+#include "presets/XmlReading.h"
 
 #include <map>
 
@@ -77,10 +79,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const Snapshot restored (p);
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
+
+    auto xml = XmlReading::parseStateBlob (saved.getData(), (int) saved.getSize());
+    fuzz::require (xml != nullptr && xml->getTagName() == "Thrumwell", "the reader refuses the state the writer wrote");
+
+    // From somewhere else, so a restore that silently did nothing can't pass.
+    p.presetManager.loadInit();
+    p.resetNotesToDefaults();
+    p.setKeysPad (2);
+    p.presetManager.currentName = "Elsewhere";
+
     p.setStateInformation (saved.getData(), (int) saved.getSize());
 
     fuzz::checkConsistent (p);
     const auto difference = restored.differenceFrom (Snapshot (p));
     fuzz::require (difference.isEmpty(), "the state written after a restore restores differently: " + difference);
+
+    juce::MemoryBlock again;
+    p.getStateInformation (again);
+    fuzz::require (again == saved, "a restored state saves differently");
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan + UBSan on everything) in their own build tree and
-# runs each one for a bounded time over its committed seed corpus. Fails on any crash, leak,
-# sanitizer report or broken invariant.
+# Builds the libFuzzer targets and the non-GUI test programs (clang, ASan + UBSan on everything)
+# in their own build tree, runs the test programs, then runs each fuzzer for a bounded time over
+# its committed seed corpus. Fails on any crash, leak, sanitizer report, failed test or broken
+# invariant.
 #
 #   scripts/run-fuzzers.sh [build-dir]      (default: build-fuzz under the repository)
 #   THRUMWELL_FUZZ_SECONDS=30               seconds per fuzzer
@@ -22,7 +23,7 @@ cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt_flags" \
     -DTHRUMWELL_BUILD_TESTS=OFF -DTHRUMWELL_BUILD_FUZZERS=ON > "$build_dir/configure.log" 2>&1 \
     || { cat "$build_dir/configure.log"; exit 1; }
-cmake --build "$build_dir" --target thrumwell_fuzzers --parallel "$jobs"
+cmake --build "$build_dir" --target thrumwell_fuzzers thrumwell_sanitizer_tests --parallel "$jobs"
 
 # A private home for everything the fuzzers and JUCE touch; tmpfs when there is one, since the
 # fuzzers write a file per input.
@@ -41,10 +42,15 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+echo "== sanitizer test suite"
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 900 | tee "$build_dir/ctest.log" \
+    | grep -E '(tests passed|tests failed|\*\*\*|Failed|Error)' || true
+grep -q '100% tests passed' "$build_dir/ctest.log" || { tail -n 80 "$build_dir/ctest.log"; exit 1; }
+
 status=0
 summary=()
 
-for fuzzer in state preset default_notes; do
+for fuzzer in state preset default_notes vst3_state process_block; do
     binary="$build_dir/thrumwell_${fuzzer}_fuzzer"
     seeds="$repo/fuzz/corpus/${fuzzer//_/-}"
     corpus="$work/corpus-$fuzzer"

@@ -22,8 +22,8 @@ void writePluginState (KitProcessor& processor, juce::MemoryBlock& destData)
 {
     auto tree = processor.state.copyState();
 
-    // A NOTES child can arrive on the state tree from a loaded preset file; only the current map
-    // may go out, or the next restore would pick up the stale one first.
+    // Only the current map may go out, or the next restore would pick up a stale one first (the
+    // readers keep none on the state tree; this makes sure of it).
     removeNotesChildren (tree);
     // Through the same rule the reader applies, so the writer can't produce a name it refuses.
     tree.setProperty (presetNameProperty, PresetName::fromOutside (processor.presetManager.currentName), nullptr);

@@ -1,0 +1,222 @@
+// The threads a host runs at once, for a few seconds, under ThreadSanitizer: an audio thread
+// playing blocks with a dense random MIDI stream and a host's parameter automation, while the
+// message thread loads and saves presets, saves and restores states, edits the note map and
+// the Keys settings, switches learn on and off, renders offline, moves parameters, toggles
+// mutes and own outputs, and polls what the editor polls. Exits non-zero when a block's output
+// isn't finite; ThreadSanitizer makes it fail on any data race.
+//
+//   thrumwell_thread_stress [seconds]      (default 4)
+
+#include "processor/KitProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace juce
+{
+    // The message loop's single step (juce_linux_Messaging.cpp); the modal loop that would
+    // offer it publicly is switched off in plug-in builds.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+    constexpr int blockSize = 128;
+
+    struct AudioThread
+    {
+        explicit AudioThread (KitProcessor& p)
+            : processor (p)
+        {
+            buffer.setSize (processor.getTotalNumOutputChannels(), blockSize);
+            midi.ensureSize (8192);
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~AudioThread() { finish(); }
+
+        void finish()
+        {
+            stop.store (true);
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+        void run()
+        {
+            juce::Random random (4242);
+            const auto& parameters = processor.getParameters();
+
+            while (! stop.load())
+            {
+                midi.clear();
+
+                for (int i = 0; i < 24; ++i)
+                {
+                    const auto channel = 1 + random.nextInt (16);
+                    const auto note = random.nextInt (128);
+                    const auto position = random.nextInt (blockSize);
+
+                    switch (random.nextInt (6))
+                    {
+                        case 0:
+                            midi.addEvent (juce::MidiMessage::noteOff (channel, note), position);
+                            break;
+                        case 1:
+                            midi.addEvent (juce::MidiMessage::allNotesOff (channel), position);
+                            break;
+                        default:
+                            midi.addEvent (
+                                juce::MidiMessage::noteOn (channel, note, (juce::uint8) random.nextInt (128)),
+                                position);
+                            break;
+                    }
+                }
+
+                // A host's automation arrives on the audio thread.
+                if (random.nextInt (4) == 0)
+                {
+                    auto* parameter = parameters[random.nextInt (parameters.size())];
+                    const auto value = random.nextFloat();
+                    parameter->setValue (value);
+                    parameter->sendValueChangedMessageToListeners (value);
+                }
+
+                processor.processBlock (buffer, midi);
+
+                for (int c = 0; c < buffer.getNumChannels(); ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        if (! std::isfinite (buffer.getSample (c, i)))
+                            badOutput.store (true);
+
+                blocks.fetch_add (1);
+            }
+        }
+
+        KitProcessor& processor;
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+        std::atomic<bool> stop { false }, badOutput { false };
+        std::atomic<long> blocks { 0 };
+        std::thread thread;
+    };
+
+    /** One of the message thread's operations, picked at random. */
+    void messageThreadStep (KitProcessor& p, juce::Random& random, juce::MemoryBlock& savedState)
+    {
+        auto& presets = p.presetManager;
+        const auto pad = random.nextInt (5);
+
+        switch (random.nextInt (16))
+        {
+            case 0:
+                presets.savePreset ("Stress/" + juce::String (random.nextInt (3)));
+                break;
+            case 1:
+                presets.loadPreset ("Stress/" + juce::String (random.nextInt (3)));
+                break;
+            case 2:
+                random.nextBool() ? presets.loadNext() : presets.loadPrevious();
+                break;
+            case 3:
+                p.getStateInformation (savedState);
+                break;
+            case 4:
+                p.setStateInformation (savedState.getData(), (int) savedState.getSize());
+                break;
+            case 5:
+                p.loadNotes (juce::ValueTree::fromXml ("<NOTES keysPad='" + juce::String (random.nextInt (6) - 1)
+                                                       + "'><NOTE note='" + juce::String (random.nextInt (128))
+                                                       + "' pad='" + juce::String (pad) + "' semitones='3'/></NOTES>"));
+                break;
+            case 6:
+                random.nextBool() ? p.clearNotes (pad) : p.resetNotesToDefaults();
+                break;
+            case 7:
+                p.setKeysPad (random.nextInt (6) - 1);
+                p.setKeysLow (random.nextInt (128));
+                p.setKeysHigh (random.nextInt (128));
+                p.setKeysRoot (random.nextInt (128));
+                break;
+            case 8:
+                p.setLearnTarget (random.nextBool() ? pad : -1);
+                break;
+            case 9:
+                p.renderOffline (pad, random.nextBool(), 48000.0, 0.05);
+                break;
+            case 10:
+            {
+                auto* parameter = p.getParameters()[random.nextInt (p.getParameters().size())];
+                parameter->setValueNotifyingHost (random.nextFloat());
+                break;
+            }
+            case 11:
+            {
+                const auto& kit = p.kit().pads[(size_t) pad];
+                const auto& id = random.nextBool() ? kit.muteParamID : kit.ownOutParamID;
+                auto* parameter = p.state.getParameter (id);
+                parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
+                break;
+            }
+            case 12:
+                p.requestPreview (pad);
+                p.requestRelease (random.nextInt (5));
+                break;
+            case 13:
+                presets.loadInit();
+                break;
+            default:
+            {
+                // What the editor polls on its timer.
+                juce::ignoreUnused (p.hitCount (pad), p.notesVersion.load(), p.learnTarget.load(), p.ownOutputOn (pad),
+                                    p.ownOutputLive (pad), p.notesForSound (pad), p.resolveNote (random.nextInt (128)));
+                while (juce::dispatchNextMessageOnSystemQueue (true))
+                    ;
+                break;
+            }
+        }
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    thrumwell_test::useTemporaryHome();
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    const auto seconds = argc > 1 ? juce::jlimit (1, 60, juce::String (argv[1]).getIntValue()) : 4;
+    int steps = 0;
+    bool badOutput = false;
+    long blocks = 0;
+
+    {
+        KitProcessor processor;
+        processor.enableAllBuses();
+        processor.prepareToPlay (48000.0, blockSize);
+
+        juce::MemoryBlock savedState;
+        processor.getStateInformation (savedState);
+
+        juce::Random random (977);
+        AudioThread audio (processor);
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 1000.0 * seconds;
+
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+        {
+            messageThreadStep (processor, random, savedState);
+            ++steps;
+        }
+
+        audio.finish();
+        badOutput = audio.badOutput.load();
+        blocks = audio.blocks.load();
+        processor.setLearnTarget (-1);
+    }
+
+    std::printf ("thread stress: %d message-thread steps, %ld audio blocks in %d s%s\n", steps, blocks, seconds,
+                 badOutput ? ", NON-FINITE OUTPUT" : "");
+    return badOutput || blocks == 0 ? 1 : 0;
+}
