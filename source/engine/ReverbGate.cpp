@@ -46,20 +46,69 @@ void ReverbGate::setReverbParameters (float reverbSize) noexcept
     reverb.setParameters (parameters);
 }
 
-float ReverbGate::addReturn (const float* sendLeft, const float* sendRight, float* outLeft, float* outRight, int i,
-                             float level, float returnLevel, float peak) noexcept
+namespace
 {
-    const auto left = sendLeft[i] * level * returnLevel;
-    const auto right = sendRight[i] * level * returnLevel;
+    using Lanes = float __attribute__ ((vector_size (16)));
 
-    if (outLeft != nullptr)
-        outLeft[i] += left;
+    /** Adds wet * level * returnLevel into the outputs (either may be null) over [start, end),
+        four samples to a vector, each lane doing a single sample's arithmetic, and returns the
+        peak grown by the largest magnitude added. NaNs never enter the peak, as with std::max. */
+    float addReturn (const float* sendLeft, const float* sendRight, float* outLeft, float* outRight, int start, int end,
+                     float level, float returnLevel, float peak) noexcept
+    {
+        const auto step = [&] (auto zero, int i, auto& lanePeak)
+        {
+            using Sample = decltype (zero);
+            const auto load = [i] (const float* source)
+            {
+                Sample x;
+                std::memcpy (&x, source + i, sizeof (x));
+                return x;
+            };
+            const auto addTo = [i] (float* target, Sample x)
+            {
+                Sample y;
+                std::memcpy (&y, target + i, sizeof (y));
+                y += x;
+                std::memcpy (target + i, &y, sizeof (y));
+            };
+            const auto magnitude = [] (Sample x)
+            {
+                if constexpr (std::is_same_v<Sample, float>)
+                    return std::abs (x);
+                else
+                    return (Sample) ((__attribute__ ((vector_size (16))) unsigned int) x & 0x7fffffffu);
+            };
 
-    if (outRight != nullptr)
-        outRight[i] += right;
+            const auto left = load (sendLeft) * level * returnLevel;
+            const auto right = load (sendRight) * level * returnLevel;
 
-    return std::max (peak, std::max (std::abs (left), std::abs (right)));
-}
+            if (outLeft != nullptr)
+                addTo (outLeft, left);
+
+            if (outRight != nullptr)
+                addTo (outRight, right);
+
+            const auto l = magnitude (left), r = magnitude (right);
+            const auto louder = l < r ? r : l;
+            lanePeak = lanePeak < louder ? louder : lanePeak;
+        };
+
+        auto i = start;
+        Lanes lanePeak { peak, peak, peak, peak };
+
+        for (; i + 4 <= end; i += 4)
+            step (Lanes {}, i, lanePeak);
+
+        for (int lane = 0; lane < 4; ++lane)
+            peak = std::max (peak, lanePeak[lane]);
+
+        for (; i < end; ++i)
+            step (0.0f, i, peak);
+
+        return peak;
+    }
+} // namespace
 
 template <typename AddReturn>
 void ReverbGate::runGate (int numSamples, float gateMs, AddReturn&& addReturn) noexcept
@@ -135,10 +184,7 @@ void ReverbGate::process (float* sendLeft, float* sendRight, int numSamples, flo
     auto peak = 0.0f;
     runGate (numSamples, gateMs,
              [&] (int start, int end, float level)
-             {
-                 for (int i = start; i < end; ++i)
-                     peak = addReturn (sendLeft, sendRight, outLeft, outRight, i, level, returnLevel, peak);
-             });
+             { peak = addReturn (sendLeft, sendRight, outLeft, outRight, start, end, level, returnLevel, peak); });
 
     lastPeak = peak;
 }

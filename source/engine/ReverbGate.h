@@ -58,8 +58,6 @@ private:
     void setReverbParameters (float reverbSize) noexcept;
     template <typename AddReturn>
     void runGate (int numSamples, float gateMs, AddReturn&& addReturn) noexcept;
-    static float addReturn (const float* sendLeft, const float* sendRight, float* outLeft, float* outRight, int index,
-                            float level, float returnLevel, float peak) noexcept;
 
     ReverbCore reverb;
     float sampleRate = 48000.0f;

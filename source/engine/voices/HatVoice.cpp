@@ -157,7 +157,7 @@ namespace
         alignas (16) double phases[blockLength][HatState::numOscillators];
         float metalSum[blockLength];
 
-        // Filter inputs: mid, side and fizz noise in the first three lanes
+        // Filter inputs: the scaled mid, side and fizz noise in the first three lanes
         alignas (16) float filterIn[blockLength][4];
         float fizzHeld[blockLength];
 
@@ -228,40 +228,6 @@ namespace
         voice.fadeGain = fadeGain;
     }
 
-    /** The six oscillator phases at each sample the voice sounds, stepped two to a vector; each
-        lane adds and wraps exactly as a single phase does (less 1 when it reached 1, less 0
-        otherwise). */
-    void stepPhases (HatState& hat, HatBlock& block) noexcept
-    {
-        PhasePair phase[numPhasePairs], increments[numPhasePairs];
-        const PhasePair one { 1.0, 1.0 };
-
-        for (int pair = 0; pair < numPhasePairs; ++pair)
-        {
-            phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
-            increments[pair] = PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
-        }
-
-        for (int i = 0; i < block.length; ++i)
-        {
-            for (int pair = 0; pair < numPhasePairs; ++pair)
-            {
-                std::memcpy (&block.phases[i][2 * pair], &phase[pair], sizeof (PhasePair));
-                phase[pair] += increments[pair];
-
-                using Mask = long long __attribute__ ((vector_size (16)));
-                const auto reached = (Mask) (phase[pair] >= one);
-                phase[pair] -= (PhasePair) (reached & (Mask) one);
-            }
-        }
-
-        for (int pair = 0; pair < numPhasePairs; ++pair)
-        {
-            hat.phases[2 * pair] = phase[pair][0];
-            hat.phases[2 * pair + 1] = phase[pair][1];
-        }
-    }
-
     /** How many samples, from this one on, a square is certain to be exactly +-1: far enough
         from its steps that both correction terms are zero. 0 when it is near a step now. The
         estimate may be off by a rounding error, far inside the guard. */
@@ -322,14 +288,54 @@ namespace
         }
     }
 
+    /** The six oscillator phases, two to a vector: each lane adds and wraps exactly as a single
+        phase does. */
+    struct PhaseStepper
+    {
+        PhasePair phase[numPhasePairs], increments[numPhasePairs];
+
+        explicit PhaseStepper (const HatState& hat) noexcept
+        {
+            for (int pair = 0; pair < numPhasePairs; ++pair)
+            {
+                phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
+                increments[pair] =
+                    PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
+            }
+        }
+
+        /** Writes the phases of this sample and steps them on to the next. */
+        void step (double* phases) noexcept
+        {
+            for (int pair = 0; pair < numPhasePairs; ++pair)
+            {
+                std::memcpy (phases + 2 * pair, &phase[pair], sizeof (PhasePair));
+                phase[pair] += increments[pair];
+                phase[pair] = phase[pair] >= 1.0 ? phase[pair] - 1.0 : phase[pair];
+            }
+        }
+
+        void store (HatState& hat) const noexcept
+        {
+            for (int pair = 0; pair < numPhasePairs; ++pair)
+            {
+                hat.phases[2 * pair] = phase[pair][0];
+                hat.phases[2 * pair + 1] = phase[pair][1];
+            }
+        }
+    };
+
     /** The draws, in the order of a per-sample loop: mid noise, side noise, then with fizz the
-        hold value when due and the fizz noise. They go straight into the filter inputs. */
-    void drawSources (HatState& hat, juce::Random& random, HatBlock& block) noexcept
+        hold value when due and the fizz noise, scaled into the filter inputs (the squares are
+        added to the mid later). The phases are stepped in the same loop: on its own their chain
+        of adds and wraps would leave the processor waiting, here the draws fill the time. */
+    void drawNoiseAndStepPhases (HatState& hat, juce::Random& random, HatBlock& block) noexcept
     {
         const auto length = block.length;
-        const auto metalGain = hat.metal * 0.3f, noiseGain = 1.0f - hat.metal;
+        const auto noiseGain = 1.0f - hat.metal;
         const auto sideGain = 1.0f - 0.6f * hat.metal;
         auto seed = (juce::uint64) random.getSeed();
+        PhaseStepper phases (hat);
 
         if (hat.fizz > 0.0f)
         {
@@ -339,6 +345,8 @@ namespace
 
             for (int i = 0; i < length; ++i)
             {
+                phases.step (block.phases[i]);
+
                 const auto midSeed = DrawSequence::ahead (seed, 1);
                 const auto sideSeed = DrawSequence::ahead (seed, 2);
                 juce::uint64 fizzSeed;
@@ -361,8 +369,8 @@ namespace
 
                 block.fizzHeld[i] = held;
                 const auto in =
-                    lanes (metalGain * block.metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
-                           sideGain * DrawSequence::toNoise (sideSeed), DrawSequence::toNoise (fizzSeed), 0.0f);
+                    lanes (noiseGain * DrawSequence::toNoise (midSeed), sideGain * DrawSequence::toNoise (sideSeed),
+                           DrawSequence::toNoise (fizzSeed), 0.0f);
                 std::memcpy (block.filterIn[i], &in, sizeof (in));
             }
 
@@ -372,14 +380,18 @@ namespace
         {
             for (int i = 0; i < length; ++i)
             {
+                phases.step (block.phases[i]);
+
                 const auto midSeed = DrawSequence::ahead (seed, 1);
                 const auto sideSeed = DrawSequence::ahead (seed, 2);
                 seed = sideSeed;
-                const auto in = lanes (metalGain * block.metalSum[i] + noiseGain * DrawSequence::toNoise (midSeed),
+                const auto in = lanes (noiseGain * DrawSequence::toNoise (midSeed),
                                        sideGain * DrawSequence::toNoise (sideSeed), 0.0f, 0.0f);
                 std::memcpy (block.filterIn[i], &in, sizeof (in));
             }
         }
+
+        phases.store (hat);
 
         // Assigned rather than setSeed(), which would first look up JUCE's system generator.
         random = juce::Random ((juce::int64) seed);
@@ -394,6 +406,7 @@ namespace
 
         const auto length = block.length;
         const auto& fz = hat.fizzHighPass;
+        const auto metalGain = hat.metal * 0.3f;
 
         LaneFilter highPasses { lanes (hat.midHighPass.ic1, hat.sideHighPass.ic1, hat.fizzState.ic1, 0.0f),
                                 lanes (hat.midHighPass.ic2, hat.sideHighPass.ic2, hat.fizzState.ic2, 0.0f) };
@@ -428,8 +441,11 @@ namespace
 
             for (int i = start; i < end; ++i)
             {
+                // The mid input is metal * 0.3 * squares + (1 - metal) * noise: the two products
+                // added in either order give the same sum; -0 leaves the other lanes as they are.
                 Lanes x;
                 std::memcpy (&x, block.filterIn[i], sizeof (x));
+                x += lanes (metalGain * block.metalSum[i], -0.0f, -0.0f, -0.0f);
 
                 const auto high = highPasses.process (x, highPassLanes).high;
                 const auto low = lowPasses.process (high, lowPassLanes).low;
@@ -529,9 +545,8 @@ namespace
         block.startAge = voice.age;
 
         runEnvelopes (voice, block, numSamples);
-        stepPhases (voice.hat, block);
+        drawNoiseAndStepPhases (voice.hat, context.random, block);
         sumSquares (voice.hat, block);
-        drawSources (voice.hat, context.random, block);
         runFilters (voice.hat, context.sampleRate, block);
         mixAndAdd (voice, block, buffers);
 
