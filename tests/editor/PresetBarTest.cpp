@@ -247,6 +247,25 @@ TEST_F (PresetBarTest, ASaveIntoAReadOnlyPresetsFolderIsShownToTheUser)
     EXPECT_EQ (failure->getName(), "Preset Not Saved");
 }
 
+TEST_F (PresetBarTest, ASaveThatCannotBeWrittenIsShownToTheUserEvenForRoot)
+{
+    // A folder where the preset file would go stops every user, root included.
+    const auto blocker = host.presets.presetsFolder().getChildFile ("Kick.twpreset");
+    ASSERT_TRUE (blocker.createDirectory().wasOk());
+
+    bar.promptAndSave();
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    alert->getTextEditor ("name")->setText ("Kick");
+    finish (alert, 1);
+
+    auto* failure = openAlert();
+    blocker.deleteRecursively();
+
+    ASSERT_NE (failure, nullptr);
+    EXPECT_EQ (failure->getName(), "Preset Not Saved");
+}
+
 TEST_F (PresetBarTest, PreviousAndNextWrapAroundFromInit)
 {
     for (auto name : { "a", "b", "c" })
