@@ -1,4 +1,4 @@
-// Cost of the synthesis engine: each voice alone, the worst case and a groove through the
+// Cost of the synthesis engine: each voice alone, idle, the worst case and a groove through the
 // processor, and the wave view's pair of offline renders. Figures per voice-sample and as a
 // share of one core at 48 kHz; see the counters of each benchmark.
 
@@ -111,7 +111,7 @@ BENCHMARK_CAPTURE (voiceAlone, Clap, 2)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (voiceAlone, ClosedHat, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (voiceAlone, OpenHat, 4)->Unit (benchmark::kMillisecond);
 
-// The shared reverb and gate alone: an engine with nothing playing still runs them.
+// A fresh engine with nothing playing: the reverb room, never fed, does not run.
 static void reverbIdle (benchmark::State& state)
 {
     DrumEngine engine (1);

@@ -170,6 +170,9 @@ void ReverbGate::process (float* sendLeft, float* sendRight, int numSamples, flo
             return;
         }
 
+        // Parameter ramps jump to their targets, as in a room that had run on silence all along.
+        setReverbParameters (reverbSize);
+        reverb.clear();
         roomRunning = true;
         samplesSinceStart = 0;
     }

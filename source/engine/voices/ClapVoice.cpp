@@ -1,6 +1,9 @@
 #include "engine/dsp/DeterministicMath.h"
 #include "engine/voices/ClapVoice.h"
+#include "engine/dsp/DrawSequence.h"
 #include "engine/voices/Voice.h"
+
+#include <cstring>
 
 namespace
 {
@@ -54,54 +57,140 @@ void setUpClap (Voice& voice, VoiceContext& context)
     voice.send = p.clapSpace;
 }
 
-void renderClap (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+namespace
 {
-    auto& clap = voice.clap;
-    const auto k = clap.bandPass.k;
+    constexpr int blockLength = 128; // samples per stage pass; the stage arrays live on the stack
 
-    for (int i = 0; i < numSamples; ++i)
+    using Lanes = float __attribute__ ((vector_size (16))); // the mid and side noise, two lanes spare
+
+    /** The stage arrays of one block. */
+    struct ClapBlock
     {
-        if (! voice.active)
-            return;
+        int length = 0; // samples the voice sounds in this block
 
-        const auto n = voice.age++;
+        float amp[blockLength];
+        alignas (16) float noise[blockLength][4]; // the mid and side draws
+    };
 
-        // At most one burst starts per sample, so bursts that share a time follow one another.
-        if (clap.nextBurst < clap.burstCount && clap.burstTimes[clap.nextBurst] <= n)
+    /** Bursts, envelopes, gains and the end test, sample by sample. None of them depends on a
+        random number. */
+    void runEnvelopes (Voice& voice, ClapBlock& block, int numSamples) noexcept
+    {
+        auto& clap = voice.clap;
+        auto age = voice.age;
+        auto nextBurst = clap.nextBurst;
+        auto burstEnv = clap.burstEnv, tailEnv = clap.tailEnv, fadeGain = voice.fadeGain;
+        const auto level = voice.level, fadeStep = voice.fadeStep, bandGain = clap.bandGain;
+        block.length = numSamples;
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            clap.burstEnv = 1.0f;
+            const auto n = age++;
 
-            if (clap.nextBurst == clap.burstCount - 1)
-                clap.tailEnv = 0.65f;
+            // At most one burst starts per sample, so bursts that share a time follow one another.
+            if (nextBurst < clap.burstCount && clap.burstTimes[nextBurst] <= n)
+            {
+                burstEnv = 1.0f;
 
-            ++clap.nextBurst;
+                if (nextBurst == clap.burstCount - 1)
+                    tailEnv = 0.65f;
+
+                ++nextBurst;
+            }
+
+            const auto envelope = burstEnv + tailEnv;
+            burstEnv *= clap.burstStep;
+            tailEnv *= clap.tailStep;
+
+            block.amp[i] = level * fadeGain * bandGain * envelope;
+            fadeGain *= fadeStep;
+
+            const auto tailDone =
+                nextBurst >= clap.burstCount && tailEnv < silenceThreshold && burstEnv < silenceThreshold;
+
+            if (fadeGain < silenceThreshold || tailDone)
+            {
+                block.length = i + 1;
+                voice.active = false;
+                break;
+            }
         }
 
-        const auto envelope = clap.burstEnv + clap.tailEnv;
-        clap.burstEnv *= clap.burstStep;
-        clap.tailEnv *= clap.tailStep;
+        voice.age = age;
+        clap.nextBurst = nextBurst;
+        clap.burstEnv = burstEnv;
+        clap.tailEnv = tailEnv;
+        voice.fadeGain = fadeGain;
+    }
 
-        const auto amp = voice.level * voice.fadeGain * clap.bandGain * envelope;
+    /** The two draws of each sample, mid first, from a local copy of the generator's seed. */
+    void drawNoise (juce::Random& random, ClapBlock& block) noexcept
+    {
+        auto seed = (juce::uint64) random.getSeed();
 
-        // k times the band-pass output peaks at unity gain.
-        const auto midNoise = dsp_rules::noise (context.random);
-        const auto mid = clap.midBand.process (midNoise, clap.bandPass).band * k * amp;
-        const auto sideNoise = dsp_rules::noise (context.random);
-        const auto side = clap.sideBand.process (sideNoise, clap.bandPass).band * k * amp * voice.width;
+        for (int i = 0; i < block.length; ++i)
+        {
+            const auto midSeed = DrawSequence::ahead (seed, 1);
+            const auto sideSeed = DrawSequence::ahead (seed, 2);
+            seed = sideSeed;
+            const Lanes noise { DrawSequence::toNoise (midSeed), DrawSequence::toNoise (sideSeed), 0.0f, 0.0f };
+            std::memcpy (block.noise[i], &noise, sizeof (noise));
+        }
 
-        const auto left = mid + side;
-        const auto right = mid - side;
-        buffers.left[i] += left;
-        buffers.right[i] += right;
-        buffers.sendLeft[i] += voice.send * left;
-        buffers.sendRight[i] += voice.send * right;
+        // Assigned rather than setSeed(), which would first look up JUCE's system generator.
+        random = juce::Random ((juce::int64) seed);
+    }
 
-        voice.fadeGain *= voice.fadeStep;
+    /** The mid and side band-passes side by side in the lanes of one filter, and the output. */
+    void filterAndMix (Voice& voice, const ClapBlock& block, const VoiceBuffers& buffers) noexcept
+    {
+        auto& clap = voice.clap;
+        const auto& c = clap.bandPass;
+        const auto k = c.k, width = voice.width, send = voice.send;
+        const dsp_rules::BasicSvfCoefficients<Lanes> bandLanes { Lanes { c.k, c.k, 0.0f, 0.0f },
+                                                                 Lanes { c.a1, c.a1, 0.0f, 0.0f },
+                                                                 Lanes { c.a2, c.a2, 0.0f, 0.0f },
+                                                                 Lanes { c.a3, c.a3, 0.0f, 0.0f } };
+        dsp_rules::BasicSvfState<Lanes> bands { Lanes { clap.midBand.ic1, clap.sideBand.ic1, 0.0f, 0.0f },
+                                                Lanes { clap.midBand.ic2, clap.sideBand.ic2, 0.0f, 0.0f } };
 
-        const auto tailDone =
-            clap.nextBurst >= clap.burstCount && clap.tailEnv < silenceThreshold && clap.burstEnv < silenceThreshold;
+        for (int i = 0; i < block.length; ++i)
+        {
+            Lanes x;
+            std::memcpy (&x, block.noise[i], sizeof (x));
+            const auto band = bands.process (x, bandLanes).band;
 
-        if (voice.fadeGain < silenceThreshold || tailDone)
-            voice.active = false;
+            // k times the band-pass output peaks at unity gain.
+            const auto amp = block.amp[i];
+            const auto mid = band[0] * k * amp;
+            const auto side = band[1] * k * amp * width;
+
+            const auto left = mid + side;
+            const auto right = mid - side;
+            buffers.left[i] += left;
+            buffers.right[i] += right;
+            buffers.sendLeft[i] += send * left;
+            buffers.sendRight[i] += send * right;
+        }
+
+        clap.midBand = { bands.ic1[0], bands.ic2[0] };
+        clap.sideBand = { bands.ic1[1], bands.ic2[1] };
+    }
+} // namespace
+
+void renderClap (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
+{
+    // Stage by stage over blocks: every value is computed with the same operations in the same
+    // order as a plain per-sample loop would.
+    for (int done = 0; done < numSamples && voice.active;)
+    {
+        const auto length = std::min (blockLength, numSamples - done);
+        ClapBlock block;
+
+        runEnvelopes (voice, block, length);
+        drawNoise (context.random, block);
+        filterAndMix (voice, block,
+                      { buffers.left + done, buffers.right + done, buffers.sendLeft + done, buffers.sendRight + done });
+        done += length;
     }
 }
