@@ -3,6 +3,8 @@
 # Quiet and quick when everything is already there.
 set -euo pipefail
 
+# The window draws its text with JUCE's default sans-serif typeface, which JUCE finds through
+# /etc/fonts/fonts.conf (fontconfig-config); DejaVu Sans is the face it picks.
 packages=(
     build-essential cmake ninja-build pkg-config git
     juce-modules-source
@@ -12,7 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth
-    fonts-dejavu-core
+    fonts-dejavu-core fontconfig-config
     ardour
     sox
 )

@@ -369,7 +369,7 @@ void KitEditor::setZoomPercent (int percent)
     applyScale();
 }
 
-void KitEditor::showZoomMenu()
+juce::PopupMenu KitEditor::createZoomMenu()
 {
     juce::PopupMenu menu;
     menu.addSectionHeader ("Window size");
@@ -384,6 +384,12 @@ void KitEditor::showZoomMenu()
                                       safeThis->setZoomPercent (step);
                               }));
 
+    return menu;
+}
+
+void KitEditor::showZoomMenu()
+{
+    auto menu = createZoomMenu();
     menu.setLookAndFeel (&lookAndFeel);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&zoomButton));
 }

@@ -79,6 +79,9 @@ public:
     /** Sets the zoom (one of EditorZoom::steps) and remembers it for new windows. */
     void setZoomPercent (int percent);
 
+    /** The zoom button's menu: one ticked item per step. */
+    juce::PopupMenu createZoomMenu();
+
     //==============================================================================
     /** Where the layout puts the children; also what the layout test compares against. */
     struct Layout

@@ -103,3 +103,33 @@ TEST (EditorZoom, RefusesStepsItDoesNotOffer)
     f.editor->setZoomPercent (100);
     EXPECT_EQ (EditorZoom::load (file), 100);
 }
+
+TEST (EditorZoom, TheMenuOffersEveryStepTicksTheCurrentOneAndSwitches)
+{
+    thrumwell_test::EditorFixture f;
+    auto& editor = *f.editor;
+
+    juce::StringArray items, ticked;
+    std::function<void()> choose150;
+    const auto menu = editor.createZoomMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader)
+            continue;
+        items.add (item.text);
+        if (item.isTicked)
+            ticked.add (item.text);
+        if (item.text == "150 %")
+            choose150 = item.action;
+    }
+
+    EXPECT_EQ (items, juce::StringArray ({ "75 %", "100 %", "125 %", "150 %", "200 %" }));
+    EXPECT_EQ (ticked, juce::StringArray ({ "100 %" }));
+
+    ASSERT_TRUE (choose150 != nullptr);
+    choose150();
+    EXPECT_EQ (editor.getZoomPercent(), 150);
+    EXPECT_EQ (EditorZoom::load (settingsFile()), 150);
+    editor.setZoomPercent (100);
+}

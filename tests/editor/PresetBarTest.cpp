@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "kit/KitDefinition.h"
 #include "kit/ParameterLayout.h"
+#include "editor/DrumLookAndFeel.h"
 #include "presets/PresetBar.h"
 #include "support/BareProcessor.h"
 
@@ -258,4 +259,23 @@ TEST_F (PresetBarTest, PreviousAndNextWrapAroundFromInit)
             button->triggerClick();
     pumpMessages (30);
     EXPECT_EQ (bar.getNameButton().getButtonText(), "c");
+}
+
+TEST_F (PresetBarTest, ClosingTheWindowClosesItsOpenDialogs)
+{
+    DrumLookAndFeel lf;
+    juce::Component window;
+    window.setLookAndFeel (&lf);
+    auto ownBar = std::make_unique<PresetBar> (host.presets);
+    window.addAndMakeVisible (*ownBar);
+
+    ownBar->promptAndSave();
+    ASSERT_NE (openAlert(), nullptr);
+    EXPECT_EQ (&openAlert()->getLookAndFeel(), &lf);
+
+    ownBar.reset();
+    pumpMessages (50);
+    EXPECT_EQ (topModal(), nullptr);
+    EXPECT_TRUE (host.presets.presetList().isEmpty());
+    window.setLookAndFeel (nullptr);
 }

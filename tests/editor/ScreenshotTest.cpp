@@ -88,6 +88,14 @@ TEST_F (Screenshots, EditorForEverySelectedSound)
             thrumwell_test::saveScreenshot (*f.editor, "editor-" + juce::String (s) + "-" + name + ".png");
         EXPECT_EQ (image.getWidth(), 1100);
         EXPECT_EQ (image.getHeight(), 700);
+
+        // Text really renders (a machine without the fonts draws empty boxes or nothing): the
+        // title's bright pixels.
+        auto bright = 0;
+        for (int y = 12; y < 42; ++y)
+            for (int x = 20; x < 320; ++x)
+                bright += image.getPixelAt (x, y).getBrightness() > 0.7f ? 1 : 0;
+        EXPECT_GT (bright, 150) << "no title text";
     }
 }
 
