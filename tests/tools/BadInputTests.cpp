@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <string>
 
 using namespace tool_test;
 
@@ -20,16 +21,20 @@ namespace
     }
 
     /** Every file below a folder with its contents, so that a changed byte shows up too. */
-    std::map<juce::String, juce::MemoryBlock> contentsBelow (const juce::File& folder)
+    // Plain strings: juce::MemoryBlock copies and compares empty blocks through null pointers,
+    // which the sanitizer build rejects.
+    std::map<juce::String, std::string> contentsBelow (const juce::File& folder)
     {
-        std::map<juce::String, juce::MemoryBlock> contents;
+        std::map<juce::String, std::string> contents;
         for (const auto& file :
              folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
         {
             juce::MemoryBlock data;
             if (file.existsAsFile())
                 file.loadFileAsData (data);
-            contents[file.getRelativePathFrom (folder)] = data;
+            auto& bytes = contents[file.getRelativePathFrom (folder)];
+            if (data.getSize() > 0)
+                bytes.assign (static_cast<const char*> (data.getData()), data.getSize());
         }
         return contents;
     }
