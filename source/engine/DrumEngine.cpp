@@ -265,6 +265,15 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
     }
 }
 
+bool DrumEngine::isIdle() const noexcept
+{
+    for (const auto& voice : voices)
+        if (voice.active)
+            return false;
+
+    return ! (reverbEnabled && reverbGate.isRoomRunning());
+}
+
 bool DrumEngine::isSounding() const
 {
     for (const auto& voice : voices)

@@ -30,6 +30,7 @@ public:
     void stopSound (int sound) override;
     void render (const KitOutputs& outputs, int numSamples) override;
     bool isSounding() const override;
+    bool isIdle() const noexcept override;
 
     void setReverbEnabled (bool shouldBeEnabled) noexcept override { reverbEnabled = shouldBeEnabled; }
     bool isReverbEnabled() const noexcept { return reverbEnabled; }

@@ -39,4 +39,8 @@ public:
     virtual void setTempo (double /*bpm*/) {}
     virtual void render (const KitOutputs& outputs, int numSamples) = 0;
     virtual bool isSounding() const = 0;
+
+    /** True when the next render would add nothing at all (no voice, no reverb running), so a
+        caller may skip work on a block that stays silent. An engine that cannot tell says no. */
+    virtual bool isIdle() const noexcept { return false; }
 };

@@ -152,10 +152,14 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     refreshEngine();
     buffer.clear();
     handleMutes (pads);
-    handlePendingPads (pads);
+
+    // Idle before the block and nothing struck in it: the engine adds nothing, so the block stays
+    // all zeros, which gain and clipper keep.
+    const auto wasIdle = engine->isIdle();
 
     // A block without a stereo main pair still takes its MIDI, it just renders nothing.
     BlockRender block;
+    block.triggered = handlePendingPads (pads);
     block.canRender = buffer.getNumChannels() >= 2;
     const auto writtenChannels = block.canRender ? fillOutputs (block.outputs, buffer) : juce::uint64 { 0 };
 
@@ -163,7 +167,7 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         handleMidiEvent (event, block, n, pads);
 
     renderUpTo (block, n);
-    applyMasterStage (buffer, writtenChannels);
+    applyMasterStage (buffer, writtenChannels, wasIdle && ! block.triggered);
 }
 
 void KitProcessor::refreshEngine() noexcept
@@ -192,9 +196,10 @@ void KitProcessor::handleMutes (int pads) noexcept
     }
 }
 
-void KitProcessor::handlePendingPads (int pads) noexcept
+bool KitProcessor::handlePendingPads (int pads) noexcept
 {
     // Previews from the editor play even when the sound is muted.
+    auto triggered = false;
     const auto previews = pendingPreviews.exchange (0);
     for (int i = 0; i < pads; ++i)
     {
@@ -202,6 +207,7 @@ void KitProcessor::handlePendingPads (int pads) noexcept
         {
             engine->trigger (i, 0, true, 0.9f, 0.0f);
             hitCounts[(size_t) i].fetch_add (1);
+            triggered = true;
         }
     }
 
@@ -209,6 +215,8 @@ void KitProcessor::handlePendingPads (int pads) noexcept
     for (int i = 0; i < pads; ++i)
         if ((releases >> i) & 1u)
             engine->release (i);
+
+    return triggered;
 }
 
 void KitProcessor::renderUpTo (BlockRender& block, int position) noexcept
@@ -283,13 +291,19 @@ void KitProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, Bloc
 
     engine->trigger (resolved->pad, resolved->variant, true, (float) velocity / 127.0f, (float) resolved->semitones);
     hitCounts[(size_t) resolved->pad].fetch_add (1);
+    block.triggered = true;
 }
 
-void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels) noexcept
+void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels,
+                                     bool silentBlock) noexcept
 {
     const auto target = currentOutputGain();
     if (! juce::approximatelyEqual (target, outputGain.getTargetValue()))
         outputGain.setTargetValue (target);
+
+    // Zeros stay zeros; a ramp still has to move on, so only a settled gain skips the block.
+    if (silentBlock && ! outputGain.isSmoothing())
+        return;
 
     const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();

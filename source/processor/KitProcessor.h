@@ -130,18 +130,19 @@ private:
         KitOutputs outputs;
         int rendered = 0;
         bool canRender = false;
+        bool triggered = false;
     };
 
     void refreshEngine() noexcept;
     void handleMutes (int pads) noexcept;
-    void handlePendingPads (int pads) noexcept;
+    bool handlePendingPads (int pads) noexcept;
     void handleMidiEvent (const juce::MidiMessageMetadata& event, BlockRender& block, int numSamples,
                           int pads) noexcept;
     void renderUpTo (BlockRender& block, int position) noexcept;
     /** Points every pair at its bus and returns a mask of the channels written to. */
     juce::uint64 fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& buffer) const noexcept;
     int ownOutputChannel (int busIndex, bool switchedOn, int numChannels) const noexcept;
-    void applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels) noexcept;
+    void applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels, bool silentBlock) noexcept;
 
     static BusesProperties makeBuses (const KitDefinition& kit);
 
