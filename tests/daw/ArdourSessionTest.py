@@ -56,22 +56,31 @@ def log (text):
     print ("ArdourSessionTest: " + text, flush=True)
 
 
-def run (command, env, seconds, what):
-    """Runs a command in its own process group; kills the whole group when it overruns."""
-    log ("running " + what)
-    process = subprocess.Popen (command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                text=True, start_new_session=True)
-    try:
-        output, _ = process.communicate (timeout=seconds)
-    except subprocess.TimeoutExpired:
-        os.killpg (process.pid, signal.SIGKILL)
-        output, _ = process.communicate ()
-        raise TestFailure ("%s did not finish within %d s; its output ended with:\n%s"
-                           % (what, seconds, tail (output)))
-    if process.returncode != 0:
-        raise TestFailure ("%s failed (exit code %d); its output ended with:\n%s"
-                           % (what, process.returncode, tail (output)))
-    return output
+def run (command, env, seconds, what, attempts=1):
+    """Runs a command in its own process group; kills the whole group when it overruns.
+
+    A step that changes nothing on disk may pass attempts=2: headless ardour7-lua now and then
+    dies from a signal while it loads a session (seen about once in twenty runs on a loaded
+    machine, with either plug-in format), and such a step is then run once more. A failure that
+    the step reports itself, or a second crash, still fails the test."""
+    for attempt in range (1, attempts + 1):
+        log ("running " + what)
+        process = subprocess.Popen (command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    text=True, start_new_session=True)
+        try:
+            output, _ = process.communicate (timeout=seconds)
+        except subprocess.TimeoutExpired:
+            os.killpg (process.pid, signal.SIGKILL)
+            output, _ = process.communicate ()
+            raise TestFailure ("%s did not finish within %d s; its output ended with:\n%s"
+                               % (what, seconds, tail (output)))
+        if process.returncode < 0 and attempt < attempts:
+            log ("%s died from signal %d; running it once more" % (what, -process.returncode))
+            continue
+        if process.returncode != 0:
+            raise TestFailure ("%s failed (exit code %d); its output ended with:\n%s"
+                               % (what, process.returncode, tail (output)))
+        return output
 
 
 def tail (text, lines=25):
@@ -206,7 +215,7 @@ def check_against_reference (exported, reference, names=("Ardour", "thrumwell-re
 def check_own_outputs (args, env, folders, work, midi, settings, scripts):
     """Each of the plug-in's own outputs, exported alone from Ardour, against thrumwell-render's stems."""
     output = run ([ARDOUR_LUA, os.path.join (scripts, "OwnOutputs.lua")], env, args.timeout,
-                  "ardour7-lua (own outputs)")
+                  "ardour7-lua (own outputs)", attempts=2)
     if "DONE" not in output.splitlines ():
         raise TestFailure ("exporting the own outputs did not finish:\n" + tail (output))
 
@@ -388,7 +397,7 @@ def main ():
     saved_state = saved_lv2_state (session, "thrumwell-test")
 
     reopened = run ([ARDOUR_LUA, os.path.join (scripts, "ReopenSession.lua")], env, args.timeout,
-                    "ardour7-lua (reopen, export)")
+                    "ardour7-lua (reopen, export)", attempts=2)
     if "DONE" not in reopened.splitlines ():
         raise TestFailure ("reopening the session did not finish:\n" + tail (reopened))
 
