@@ -59,7 +59,7 @@ def log (text):
 def run (command, env, seconds, what, attempts=1):
     """Runs a command in its own process group; kills the whole group when it overruns.
 
-    A step that changes nothing on disk may pass attempts=2: headless ardour7-lua now and then
+    A step that can safely run twice may pass attempts=2: headless ardour7-lua now and then
     dies from a signal while it loads a session (seen about once in twenty runs on a loaded
     machine, with either plug-in format), and such a step is then run once more. A failure that
     the step reports itself, or a second crash, still fails the test."""
