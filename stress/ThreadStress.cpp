@@ -172,7 +172,7 @@ namespace
             default:
             {
                 // What the editor polls on its timer.
-                juce::ignoreUnused (p.hitCount (pad), p.notesVersion.load(), p.learnTarget.load(), p.ownOutputOn (pad),
+                juce::ignoreUnused (p.hitCount (pad), p.getNotesVersion(), p.getLearnTarget(), p.ownOutputOn (pad),
                                     p.ownOutputLive (pad), p.notesForSound (pad), p.resolveNote (random.nextInt (128)));
                 while (juce::dispatchNextMessageOnSystemQueue (true))
                     ;
