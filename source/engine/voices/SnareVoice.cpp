@@ -194,26 +194,60 @@ namespace
         LaneFilter lowPasses { Lanes { s.midLowPass.ic1, s.sideLowPass.ic1, 0.0f, 0.0f },
                                Lanes { s.midLowPass.ic2, s.sideLowPass.ic2, 0.0f, 0.0f } };
 
+        float midWires[blockLength], sideWires[blockLength], noiseA[blockLength];
+
         for (int i = 0; i < block.length; ++i)
         {
             Lanes x;
             std::memcpy (&x, block.noise[i], sizeof (x));
             const auto w = lowPasses.process (highPasses.process (x, highPassLanes).high, lowPassLanes).low;
-
-            const auto wires = block.wires[i];
-            const auto g = block.gain[i];
-            const auto noiseA = x[0];
-
-            const auto mid = (w[0] * wires + block.sines1[i] * s.amp1 * block.env1[i]
-                              + block.sines2[i] * s.amp2 * block.env2[i] + s.clickLevel * block.clickEnv[i] * noiseA)
-                             * g;
-            const auto side = g * width * wires * w[1];
-
-            left[i] += mid + side;
-            right[i] += mid - side;
-            sendLeft[i] += send * (mid + side);
-            sendRight[i] += send * (mid - side);
+            midWires[i] = w[0];
+            sideWires[i] = w[1];
+            noiseA[i] = x[0];
         }
+
+        // The mix is independent from sample to sample: four at a time in vector lanes, each
+        // lane doing one sample's arithmetic in the same order.
+        const auto amp1 = s.amp1, amp2 = s.amp2, clickLevel = s.clickLevel;
+        const auto mix = [&] (auto zero, int i)
+        {
+            using Sample = decltype (zero);
+            const auto load = [i] (const float* source)
+            {
+                Sample x;
+                std::memcpy (&x, source + i, sizeof (x));
+                return x;
+            };
+            const auto addTo = [i] (float* target, Sample x)
+            {
+                Sample y;
+                std::memcpy (&y, target + i, sizeof (y));
+                y += x;
+                std::memcpy (target + i, &y, sizeof (y));
+            };
+
+            const auto wires = load (block.wires);
+            const auto g = load (block.gain);
+
+            const auto mid =
+                (load (midWires) * wires + load (block.sines1) * amp1 * load (block.env1)
+                 + load (block.sines2) * amp2 * load (block.env2) + clickLevel * load (block.clickEnv) * load (noiseA))
+                * g;
+            const auto side = g * width * wires * load (sideWires);
+
+            addTo (left, mid + side);
+            addTo (right, mid - side);
+            addTo (sendLeft, send * (mid + side));
+            addTo (sendRight, send * (mid - side));
+        };
+
+        int i = 0;
+
+        for (; i + 4 <= block.length; i += 4)
+            mix (Lanes {}, i);
+
+        for (; i < block.length; ++i)
+            mix (0.0f, i);
 
         s.midHighPass = { highPasses.ic1[0], highPasses.ic2[0] };
         s.sideHighPass = { highPasses.ic1[1], highPasses.ic2[1] };
