@@ -91,7 +91,6 @@ namespace
         double phases1[blockLength], phases2[blockLength];
         float env1[blockLength], env2[blockLength], wires[blockLength], clickEnv[blockLength], gain[blockLength];
         float sines1[blockLength], sines2[blockLength];
-        alignas (16) float noise[blockLength][4]; // noiseA, noiseB
     };
 
     /** Phases, envelopes, gains and the end test, sample by sample: short chains of adds and
@@ -144,34 +143,20 @@ namespace
         voice.fadeGain = fadeGain;
     }
 
-    /** The two body sines and the two noise draws of each sample, in the order of a per-sample
-        loop (noiseA, then noiseB). */
-    void sinesAndNoise (juce::Random& random, SnareBlock& block) noexcept
+    /** The two body sines of each sample. */
+    void sines (SnareBlock& block) noexcept
     {
         for (int i = 0; i < block.length; ++i)
         {
             block.sines1[i] = dsp_rules::sine (block.phases1[i]);
             block.sines2[i] = dsp_rules::sine (block.phases2[i]);
         }
-
-        auto seed = (juce::uint64) random.getSeed();
-
-        for (int i = 0; i < block.length; ++i)
-        {
-            const auto seedA = DrawSequence::ahead (seed, 1);
-            const auto seedB = DrawSequence::ahead (seed, 2);
-            seed = seedB;
-            const Lanes noise { DrawSequence::toNoise (seedA), DrawSequence::toNoise (seedB), 0.0f, 0.0f };
-            std::memcpy (block.noise[i], &noise, sizeof (noise));
-        }
-
-        // Assigned rather than setSeed(), which would first look up JUCE's system generator.
-        random = juce::Random ((juce::int64) seed);
     }
 
     /** The wire filters, mid and side side by side in the lanes of one filter pair, and the
         output. */
-    void filterAndMix (Voice& voice, const SnareBlock& block, const VoiceBuffers& buffers) noexcept
+    void filterAndMix (Voice& voice, juce::Random& random, const SnareBlock& block,
+                       const VoiceBuffers& buffers) noexcept
     {
         using LaneFilter = dsp_rules::BasicSvfState<Lanes>;
         using LaneCoefficients = dsp_rules::BasicSvfCoefficients<Lanes>;
@@ -196,15 +181,24 @@ namespace
 
         float midWires[blockLength], sideWires[blockLength], noiseA[blockLength];
 
+        // The two draws of each sample (noiseA, then noiseB) are made in the filter loop: their
+        // work fills the time the filters' chains leave the processor waiting.
+        auto seed = (juce::uint64) random.getSeed();
+
         for (int i = 0; i < block.length; ++i)
         {
-            Lanes x;
-            std::memcpy (&x, block.noise[i], sizeof (x));
+            const auto seedA = DrawSequence::ahead (seed, 1);
+            const auto seedB = DrawSequence::ahead (seed, 2);
+            seed = seedB;
+            const Lanes x { DrawSequence::toNoise (seedA), DrawSequence::toNoise (seedB), 0.0f, 0.0f };
             const auto w = lowPasses.process (highPasses.process (x, highPassLanes).high, lowPassLanes).low;
             midWires[i] = w[0];
             sideWires[i] = w[1];
             noiseA[i] = x[0];
         }
+
+        // Assigned rather than setSeed(), which would first look up JUCE's system generator.
+        random = juce::Random ((juce::int64) seed);
 
         // The mix is independent from sample to sample: four at a time in vector lanes, each
         // lane doing one sample's arithmetic in the same order.
@@ -267,8 +261,8 @@ void renderSnare (Voice& voice, VoiceContext& context, const VoiceBuffers& buffe
         SnareBlock block;
 
         runEnvelopes (voice, block, length);
-        sinesAndNoise (context.random, block);
-        filterAndMix (voice, block,
+        sines (block);
+        filterAndMix (voice, context.random, block,
                       { buffers.left + done, buffers.right + done, buffers.sendLeft + done, buffers.sendRight + done });
 
         voice.age += block.length;
