@@ -161,6 +161,7 @@ void ReverbCore::processBlock (float* left, float* right, int n) noexcept
     for (int i = 0; i < n; ++i)
         input[i] = (left[i] + right[i]) * gain;
 
+    constantRamps = ! (damping.isSmoothing() || feedback.isSmoothing());
     takeValues (damping, dampValues, n);
     takeValues (feedback, feedbackValues, n);
 
@@ -267,7 +268,19 @@ void ReverbCore::processCombs (int n) noexcept
         // Four steps of all sixteen combs at a time: read each comb's four samples, turn them into
         // four steps of four combs per group, run the four groups' recurrences side by side (they
         // are independent, so their latencies overlap), turn the results back and write them.
+        // The delay-line positions are taken once per stretch, and with damping and feedback at
+        // rest their broadcasts once per block: fewer instructions in a loop that is limited by
+        // how many it issues.
         const auto tenth = _mm_set1_ps (0.1f);
+        const auto steady = constantRamps;
+        const auto keepAll = _mm_set1_ps (keepValues[i]);
+        const auto dampAll = _mm_set1_ps (dampValues[i]);
+        const auto feedbackAll = _mm_set1_ps (feedbackValues[i]);
+        float* lines[numCombs];
+
+        for (int c = 0; c < numCombs; ++c)
+            lines[c] = combs[c].buffer + combs[c].index;
+
         __m128 last[4];
         for (int g = 0; g < 4; ++g)
             last[g] = _mm_load_ps (combLast + 4 * g);
@@ -281,7 +294,7 @@ void ReverbCore::processCombs (int n) noexcept
                 for (int c = 0; c < 4; ++c)
                 {
                     const auto comb = 4 * g + c;
-                    values[g][c] = _mm_loadu_ps (combs[comb].buffer + combs[comb].index + k);
+                    values[g][c] = _mm_loadu_ps (lines[comb] + k);
                     _mm_storeu_ps (combOut[comb] + i + k, values[g][c]);
                 }
 
@@ -291,10 +304,10 @@ void ReverbCore::processCombs (int n) noexcept
             for (int t = 0; t < 4; ++t)
             {
                 const auto at = i + k + t;
-                const auto keep = _mm_set1_ps (keepValues[at]);
-                const auto damp = _mm_set1_ps (dampValues[at]);
+                const auto keep = steady ? keepAll : _mm_set1_ps (keepValues[at]);
+                const auto damp = steady ? dampAll : _mm_set1_ps (dampValues[at]);
                 const auto in = _mm_set1_ps (input[at]);
-                const auto fb = _mm_set1_ps (feedbackValues[at]);
+                const auto fb = steady ? feedbackAll : _mm_set1_ps (feedbackValues[at]);
 
                 for (int g = 0; g < 4; ++g)
                 {
@@ -313,7 +326,7 @@ void ReverbCore::processCombs (int n) noexcept
                 for (int c = 0; c < 4; ++c)
                 {
                     const auto comb = 4 * g + c;
-                    _mm_storeu_ps (combs[comb].buffer + combs[comb].index + k, values[g][c]);
+                    _mm_storeu_ps (lines[comb] + k, values[g][c]);
                 }
             }
         }

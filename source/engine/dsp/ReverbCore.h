@@ -78,6 +78,7 @@ private:
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 
     // Per-block working buffers.
+    bool constantRamps = false; // damping and feedback the same at every step of the block
     alignas (16) float input[blockSize] {};
     alignas (16) float dampValues[blockSize] {};
     alignas (16) float keepValues[blockSize] {};

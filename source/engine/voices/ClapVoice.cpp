@@ -69,7 +69,6 @@ namespace
         int length = 0; // samples the voice sounds in this block
 
         float amp[blockLength];
-        alignas (16) float noise[blockLength][4]; // the mid and side draws
     };
 
     /** Bursts, envelopes, gains and the end test, sample by sample. None of them depends on a
@@ -123,26 +122,8 @@ namespace
         voice.fadeGain = fadeGain;
     }
 
-    /** The two draws of each sample, mid first, from a local copy of the generator's seed. */
-    void drawNoise (juce::Random& random, ClapBlock& block) noexcept
-    {
-        auto seed = (juce::uint64) random.getSeed();
-
-        for (int i = 0; i < block.length; ++i)
-        {
-            const auto midSeed = DrawSequence::ahead (seed, 1);
-            const auto sideSeed = DrawSequence::ahead (seed, 2);
-            seed = sideSeed;
-            const Lanes noise { DrawSequence::toNoise (midSeed), DrawSequence::toNoise (sideSeed), 0.0f, 0.0f };
-            std::memcpy (block.noise[i], &noise, sizeof (noise));
-        }
-
-        // Assigned rather than setSeed(), which would first look up JUCE's system generator.
-        random = juce::Random ((juce::int64) seed);
-    }
-
     /** The mid and side band-passes side by side in the lanes of one filter, and the output. */
-    void filterAndMix (Voice& voice, const ClapBlock& block, const VoiceBuffers& buffers) noexcept
+    void filterAndMix (Voice& voice, juce::Random& random, const ClapBlock& block, const VoiceBuffers& buffers) noexcept
     {
         auto& clap = voice.clap;
         const auto& c = clap.bandPass;
@@ -154,10 +135,16 @@ namespace
         dsp_rules::BasicSvfState<Lanes> bands { Lanes { clap.midBand.ic1, clap.sideBand.ic1, 0.0f, 0.0f },
                                                 Lanes { clap.midBand.ic2, clap.sideBand.ic2, 0.0f, 0.0f } };
 
+        // The two draws of each sample (mid first) are made in the filter loop: their work fills
+        // the time the filter's chain leaves the processor waiting.
+        auto seed = (juce::uint64) random.getSeed();
+
         for (int i = 0; i < block.length; ++i)
         {
-            Lanes x;
-            std::memcpy (&x, block.noise[i], sizeof (x));
+            const auto midSeed = DrawSequence::ahead (seed, 1);
+            const auto sideSeed = DrawSequence::ahead (seed, 2);
+            seed = sideSeed;
+            const Lanes x { DrawSequence::toNoise (midSeed), DrawSequence::toNoise (sideSeed), 0.0f, 0.0f };
             const auto band = bands.process (x, bandLanes).band;
 
             // k times the band-pass output peaks at unity gain.
@@ -172,6 +159,9 @@ namespace
             buffers.sendLeft[i] += send * left;
             buffers.sendRight[i] += send * right;
         }
+
+        // Assigned rather than setSeed(), which would first look up JUCE's system generator.
+        random = juce::Random ((juce::int64) seed);
 
         clap.midBand = { bands.ic1[0], bands.ic2[0] };
         clap.sideBand = { bands.ic1[1], bands.ic2[1] };
@@ -188,8 +178,7 @@ void renderClap (Voice& voice, VoiceContext& context, const VoiceBuffers& buffer
         ClapBlock block;
 
         runEnvelopes (voice, block, length);
-        drawNoise (context.random, block);
-        filterAndMix (voice, block,
+        filterAndMix (voice, context.random, block,
                       { buffers.left + done, buffers.right + done, buffers.sendLeft + done, buffers.sendRight + done });
         done += length;
     }

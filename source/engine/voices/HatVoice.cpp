@@ -159,7 +159,7 @@ namespace
 
         // Filter inputs: the scaled mid, side and fizz noise in the first three lanes
         alignas (16) float filterIn[blockLength][4];
-        float fizzHeld[blockLength];
+        float fizzSmooth[blockLength]; // the smoothed hold value
 
         // Filter outputs, and the fizz layer with its gain
         float midFiltered[blockLength], sideFiltered[blockLength], fizzFiltered[blockLength], fizzOut[blockLength];
@@ -342,6 +342,7 @@ namespace
             const auto period = hat.fizzPeriod;
             auto untilHold = block.startAge % period;
             auto held = hat.fizzHeld;
+            auto fizzSmooth = hat.fizzSmooth;
 
             for (int i = 0; i < length; ++i)
             {
@@ -367,7 +368,10 @@ namespace
                 if (++untilHold == period)
                     untilHold = 0;
 
-                block.fizzHeld[i] = held;
+                // The smoothing's chain of adds and multiplies runs beside the draws here; in a
+                // loop of its own the processor would wait for it at every sample.
+                fizzSmooth += 0.25f * (held - fizzSmooth);
+                block.fizzSmooth[i] = fizzSmooth;
                 const auto in =
                     lanes (noiseGain * DrawSequence::toNoise (midSeed), sideGain * DrawSequence::toNoise (sideSeed),
                            DrawSequence::toNoise (fizzSeed), 0.0f);
@@ -375,6 +379,7 @@ namespace
             }
 
             hat.fizzHeld = held;
+            hat.fizzSmooth = fizzSmooth;
         }
         else
         {
@@ -477,16 +482,29 @@ namespace
 
         if (fizz > 0.0f)
         {
-            auto fizzSmooth = hat.fizzSmooth;
-
-            for (int i = 0; i < length; ++i)
+            // The gains are independent from sample to sample: four at a time in vector lanes.
+            const auto fizzGain = [&] (auto zero, int i)
             {
-                fizzSmooth += 0.25f * (block.fizzHeld[i] - fizzSmooth);
-                block.fizzOut[i] =
-                    block.fizzFiltered[i] * fizzSmooth * block.fizzEnv[i] * fizz * 0.9f * block.fizzRamp[i];
-            }
+                using Sample = decltype (zero);
+                const auto load = [i] (const float* source)
+                {
+                    Sample x;
+                    std::memcpy (&x, source + i, sizeof (x));
+                    return x;
+                };
 
-            hat.fizzSmooth = fizzSmooth;
+                const auto out = load (block.fizzFiltered) * load (block.fizzSmooth) * load (block.fizzEnv) * fizz
+                                 * 0.9f * load (block.fizzRamp);
+                std::memcpy (block.fizzOut + i, &out, sizeof (out));
+            };
+
+            int i = 0;
+
+            for (; i + 4 <= length; i += 4)
+                fizzGain (Lanes {}, i);
+
+            for (; i < length; ++i)
+                fizzGain (0.0f, i);
         }
         else
         {

@@ -2,6 +2,8 @@
 #include "engine/voices/KickVoice.h"
 #include "engine/voices/Voice.h"
 
+#include <cstring>
+
 namespace
 {
     constexpr float kickTrim = 0.6f;
@@ -222,32 +224,74 @@ namespace
             block.clicks[i] = 0.0f;
     }
 
-    /** Body, sub and click mixed, the optional low-pass, and the output. */
+    /** Body, sub and click mixed, the optional low-pass, and the output. Without the low-pass
+        the samples are independent, and four at a time go through vector lanes, each lane doing
+        a single sample's arithmetic. */
     void mixAndAdd (Voice& voice, const KickBlock& block, const VoiceBuffers& buffers) noexcept
     {
+        using Lanes = float __attribute__ ((vector_size (16)));
+
         auto& k = voice.kick;
         const auto send = voice.send;
+        const auto subLevel = k.subLevel;
         float* const left = buffers.left;
         float* const right = buffers.right;
         float* const sendLeft = buffers.sendLeft;
         float* const sendRight = buffers.sendRight;
-        auto toneState = k.toneState;
 
-        for (int i = 0; i < block.length; ++i)
+        if (k.toneOn)
         {
-            auto y = 0.75f * block.driven[i] + 0.45f * block.sub[i] * block.sines[i] * k.subLevel + block.clicks[i];
+            auto toneState = k.toneState;
 
-            if (k.toneOn)
+            for (int i = 0; i < block.length; ++i)
+            {
+                auto y = 0.75f * block.driven[i] + 0.45f * block.sub[i] * block.sines[i] * subLevel + block.clicks[i];
                 y = toneState.process (y, k.toneFilter).low;
 
-            const auto out = block.gain[i] * y;
-            left[i] += out;
-            right[i] += out;
-            sendLeft[i] += send * out;
-            sendRight[i] += send * out;
+                const auto out = block.gain[i] * y;
+                left[i] += out;
+                right[i] += out;
+                sendLeft[i] += send * out;
+                sendRight[i] += send * out;
+            }
+
+            k.toneState = toneState;
+            return;
         }
 
-        k.toneState = toneState;
+        const auto mix = [&] (auto zero, int i)
+        {
+            using Sample = decltype (zero);
+            const auto load = [i] (const float* source)
+            {
+                Sample x;
+                std::memcpy (&x, source + i, sizeof (x));
+                return x;
+            };
+            const auto addTo = [i] (float* target, Sample x)
+            {
+                Sample y;
+                std::memcpy (&y, target + i, sizeof (y));
+                y += x;
+                std::memcpy (target + i, &y, sizeof (y));
+            };
+
+            const auto y = 0.75f * load (block.driven) + 0.45f * load (block.sub) * load (block.sines) * subLevel
+                           + load (block.clicks);
+            const auto out = load (block.gain) * y;
+            addTo (left, out);
+            addTo (right, out);
+            addTo (sendLeft, send * out);
+            addTo (sendRight, send * out);
+        };
+
+        int i = 0;
+
+        for (; i + 4 <= block.length; i += 4)
+            mix (Lanes {}, i);
+
+        for (; i < block.length; ++i)
+            mix (0.0f, i);
     }
 } // namespace
 

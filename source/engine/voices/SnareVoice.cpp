@@ -91,7 +91,6 @@ namespace
         double phases1[blockLength], phases2[blockLength];
         float env1[blockLength], env2[blockLength], wires[blockLength], clickEnv[blockLength], gain[blockLength];
         float sines1[blockLength], sines2[blockLength];
-        alignas (16) float noise[blockLength][4]; // noiseA, noiseB
     };
 
     /** Phases, envelopes, gains and the end test, sample by sample: short chains of adds and
@@ -144,34 +143,20 @@ namespace
         voice.fadeGain = fadeGain;
     }
 
-    /** The two body sines and the two noise draws of each sample, in the order of a per-sample
-        loop (noiseA, then noiseB). */
-    void sinesAndNoise (juce::Random& random, SnareBlock& block) noexcept
+    /** The two body sines of each sample. */
+    void sines (SnareBlock& block) noexcept
     {
         for (int i = 0; i < block.length; ++i)
         {
             block.sines1[i] = dsp_rules::sine (block.phases1[i]);
             block.sines2[i] = dsp_rules::sine (block.phases2[i]);
         }
-
-        auto seed = (juce::uint64) random.getSeed();
-
-        for (int i = 0; i < block.length; ++i)
-        {
-            const auto seedA = DrawSequence::ahead (seed, 1);
-            const auto seedB = DrawSequence::ahead (seed, 2);
-            seed = seedB;
-            const Lanes noise { DrawSequence::toNoise (seedA), DrawSequence::toNoise (seedB), 0.0f, 0.0f };
-            std::memcpy (block.noise[i], &noise, sizeof (noise));
-        }
-
-        // Assigned rather than setSeed(), which would first look up JUCE's system generator.
-        random = juce::Random ((juce::int64) seed);
     }
 
     /** The wire filters, mid and side side by side in the lanes of one filter pair, and the
         output. */
-    void filterAndMix (Voice& voice, const SnareBlock& block, const VoiceBuffers& buffers) noexcept
+    void filterAndMix (Voice& voice, juce::Random& random, const SnareBlock& block,
+                       const VoiceBuffers& buffers) noexcept
     {
         using LaneFilter = dsp_rules::BasicSvfState<Lanes>;
         using LaneCoefficients = dsp_rules::BasicSvfCoefficients<Lanes>;
@@ -194,26 +179,69 @@ namespace
         LaneFilter lowPasses { Lanes { s.midLowPass.ic1, s.sideLowPass.ic1, 0.0f, 0.0f },
                                Lanes { s.midLowPass.ic2, s.sideLowPass.ic2, 0.0f, 0.0f } };
 
+        float midWires[blockLength], sideWires[blockLength], noiseA[blockLength];
+
+        // The two draws of each sample (noiseA, then noiseB) are made in the filter loop: their
+        // work fills the time the filters' chains leave the processor waiting.
+        auto seed = (juce::uint64) random.getSeed();
+
         for (int i = 0; i < block.length; ++i)
         {
-            Lanes x;
-            std::memcpy (&x, block.noise[i], sizeof (x));
+            const auto seedA = DrawSequence::ahead (seed, 1);
+            const auto seedB = DrawSequence::ahead (seed, 2);
+            seed = seedB;
+            const Lanes x { DrawSequence::toNoise (seedA), DrawSequence::toNoise (seedB), 0.0f, 0.0f };
             const auto w = lowPasses.process (highPasses.process (x, highPassLanes).high, lowPassLanes).low;
-
-            const auto wires = block.wires[i];
-            const auto g = block.gain[i];
-            const auto noiseA = x[0];
-
-            const auto mid = (w[0] * wires + block.sines1[i] * s.amp1 * block.env1[i]
-                              + block.sines2[i] * s.amp2 * block.env2[i] + s.clickLevel * block.clickEnv[i] * noiseA)
-                             * g;
-            const auto side = g * width * wires * w[1];
-
-            left[i] += mid + side;
-            right[i] += mid - side;
-            sendLeft[i] += send * (mid + side);
-            sendRight[i] += send * (mid - side);
+            midWires[i] = w[0];
+            sideWires[i] = w[1];
+            noiseA[i] = x[0];
         }
+
+        // Assigned rather than setSeed(), which would first look up JUCE's system generator.
+        random = juce::Random ((juce::int64) seed);
+
+        // The mix is independent from sample to sample: four at a time in vector lanes, each
+        // lane doing one sample's arithmetic in the same order.
+        const auto amp1 = s.amp1, amp2 = s.amp2, clickLevel = s.clickLevel;
+        const auto mix = [&] (auto zero, int i)
+        {
+            using Sample = decltype (zero);
+            const auto load = [i] (const float* source)
+            {
+                Sample x;
+                std::memcpy (&x, source + i, sizeof (x));
+                return x;
+            };
+            const auto addTo = [i] (float* target, Sample x)
+            {
+                Sample y;
+                std::memcpy (&y, target + i, sizeof (y));
+                y += x;
+                std::memcpy (target + i, &y, sizeof (y));
+            };
+
+            const auto wires = load (block.wires);
+            const auto g = load (block.gain);
+
+            const auto mid =
+                (load (midWires) * wires + load (block.sines1) * amp1 * load (block.env1)
+                 + load (block.sines2) * amp2 * load (block.env2) + clickLevel * load (block.clickEnv) * load (noiseA))
+                * g;
+            const auto side = g * width * wires * load (sideWires);
+
+            addTo (left, mid + side);
+            addTo (right, mid - side);
+            addTo (sendLeft, send * (mid + side));
+            addTo (sendRight, send * (mid - side));
+        };
+
+        int i = 0;
+
+        for (; i + 4 <= block.length; i += 4)
+            mix (Lanes {}, i);
+
+        for (; i < block.length; ++i)
+            mix (0.0f, i);
 
         s.midHighPass = { highPasses.ic1[0], highPasses.ic2[0] };
         s.sideHighPass = { highPasses.ic1[1], highPasses.ic2[1] };
@@ -233,8 +261,8 @@ void renderSnare (Voice& voice, VoiceContext& context, const VoiceBuffers& buffe
         SnareBlock block;
 
         runEnvelopes (voice, block, length);
-        sinesAndNoise (context.random, block);
-        filterAndMix (voice, block,
+        sines (block);
+        filterAndMix (voice, context.random, block,
                       { buffers.left + done, buffers.right + done, buffers.sendLeft + done, buffers.sendRight + done });
 
         voice.age += block.length;
