@@ -170,21 +170,6 @@ void ReverbCore::processBlock (float* left, float* right, int n) noexcept
 
     processCombs (n);
 
-    for (int i = 0; i < n; ++i)
-    {
-        sumLeft[i] = 0.0f;
-        sumRight[i] = 0.0f;
-    }
-
-    for (int j = 0; j < 8; ++j)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            sumLeft[i] += combOut[j][i];
-            sumRight[i] += combOut[8 + j][i];
-        }
-    }
-
     for (int j = 0; j < numAllPasses; ++j)
     {
         processAllPass (allPasses[0][j], sumLeft, n);
@@ -289,14 +274,26 @@ void ReverbCore::processCombs (int n) noexcept
         {
             __m128 values[4][4];
 
+            // Each channel's comb outputs summed in comb order from zero, four samples at a time.
+            auto sums = _mm_setzero_ps();
+
             for (int g = 0; g < 4; ++g)
             {
+                if (g == 2)
+                {
+                    _mm_storeu_ps (sumLeft + i + k, sums);
+                    sums = _mm_setzero_ps();
+                }
+
                 for (int c = 0; c < 4; ++c)
                 {
                     const auto comb = 4 * g + c;
                     values[g][c] = _mm_loadu_ps (lines[comb] + k);
-                    _mm_storeu_ps (combOut[comb] + i + k, values[g][c]);
+                    sums = _mm_add_ps (sums, values[g][c]);
                 }
+
+                if (g == 3)
+                    _mm_storeu_ps (sumRight + i + k, sums);
 
                 _MM_TRANSPOSE4_PS (values[g][0], values[g][1], values[g][2], values[g][3]);
             }
@@ -338,6 +335,8 @@ void ReverbCore::processCombs (int n) noexcept
         for (; k < steps; ++k)
         {
             const auto at = i + k;
+            sumLeft[at] = 0.0f;
+            sumRight[at] = 0.0f;
 
             for (int c = 0; c < numCombs; ++c)
             {
@@ -351,7 +350,7 @@ void ReverbCore::processCombs (int n) noexcept
                 float temp = input[at] + (state * feedbackValues[at]);
                 JUCE_UNDENORMALISE (temp);
                 stored = temp;
-                combOut[c][at] = output;
+                (c < numCombs / 2 ? sumLeft : sumRight)[at] += output;
             }
         }
 

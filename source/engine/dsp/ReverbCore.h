@@ -9,7 +9,8 @@
     Only the order of work differs: it runs block by block, each stage over the whole block
     (the delay lines are longer than a block, so no sample needs one computed later), four combs
     at a time in vector registers, and its delay-line indices wrap by comparison instead of an
-    integer division. The comb outputs are still summed one by one in the original order.
+    integer division. The comb outputs are still summed one by one in the original order, as
+    they are read, without a store of their own.
 
     setSampleRate allocates; everything else is allocation-free and safe on the audio thread.
 */
@@ -83,7 +84,6 @@ private:
     alignas (16) float dampValues[blockSize] {};
     alignas (16) float keepValues[blockSize] {};
     alignas (16) float feedbackValues[blockSize] {};
-    alignas (16) float combOut[numCombs][blockSize] {};
     alignas (16) float sumLeft[blockSize] {};
     alignas (16) float sumRight[blockSize] {};
 
