@@ -1,5 +1,6 @@
 #include "engine/dsp/DeterministicMath.h"
 #include "engine/ReverbGate.h"
+#include "engine/dsp/SampleLanes.h"
 
 #include <cstring>
 
@@ -59,19 +60,8 @@ namespace
         const auto step = [&] (auto zero, int i, auto& lanePeak)
         {
             using Sample = decltype (zero);
-            const auto load = [i] (const float* source)
-            {
-                Sample x;
-                std::memcpy (&x, source + i, sizeof (x));
-                return x;
-            };
-            const auto addTo = [i] (float* target, Sample x)
-            {
-                Sample y;
-                std::memcpy (&y, target + i, sizeof (y));
-                y += x;
-                std::memcpy (target + i, &y, sizeof (y));
-            };
+            const auto load = [i] (const float* source) { return sample_lanes::load<Sample> (source + i); };
+            const auto addTo = [i] (float* target, Sample x) { sample_lanes::addTo (target + i, x); };
             const auto magnitude = [] (Sample x)
             {
                 if constexpr (std::is_same_v<Sample, float>)

@@ -2,6 +2,7 @@
 #include "engine/voices/HatVoice.h"
 #include "engine/dsp/DrawSequence.h"
 #include "engine/voices/Voice.h"
+#include "engine/dsp/SampleLanes.h"
 
 #include <cstring>
 
@@ -486,12 +487,7 @@ namespace
             const auto fizzGain = [&] (auto zero, int i)
             {
                 using Sample = decltype (zero);
-                const auto load = [i] (const float* source)
-                {
-                    Sample x;
-                    std::memcpy (&x, source + i, sizeof (x));
-                    return x;
-                };
+                const auto load = [i] (const float* source) { return sample_lanes::load<Sample> (source + i); };
 
                 const auto out = load (block.fizzFiltered) * load (block.fizzSmooth) * load (block.fizzEnv) * fizz
                                  * 0.9f * load (block.fizzRamp);
@@ -520,19 +516,8 @@ namespace
         const auto mix = [&] (auto zero, int i)
         {
             using Sample = decltype (zero);
-            const auto load = [i] (const float* source)
-            {
-                Sample x;
-                std::memcpy (&x, source + i, sizeof (x));
-                return x;
-            };
-            const auto addTo = [i] (float* target, Sample x)
-            {
-                Sample y;
-                std::memcpy (&y, target + i, sizeof (y));
-                y += x;
-                std::memcpy (target + i, &y, sizeof (y));
-            };
+            const auto load = [i] (const float* source) { return sample_lanes::load<Sample> (source + i); };
+            const auto addTo = [i] (float* target, Sample x) { sample_lanes::addTo (target + i, x); };
 
             const auto amp = load (block.amp), gain = load (block.gain);
             const auto midOut = (load (block.midFiltered) * amp + load (block.fizzOut)) * gain;

@@ -1,6 +1,7 @@
 #include "engine/dsp/DeterministicMath.h"
 #include "engine/voices/KickVoice.h"
 #include "engine/voices/Voice.h"
+#include "engine/dsp/SampleLanes.h"
 
 #include <cstring>
 
@@ -262,19 +263,8 @@ namespace
         const auto mix = [&] (auto zero, int i)
         {
             using Sample = decltype (zero);
-            const auto load = [i] (const float* source)
-            {
-                Sample x;
-                std::memcpy (&x, source + i, sizeof (x));
-                return x;
-            };
-            const auto addTo = [i] (float* target, Sample x)
-            {
-                Sample y;
-                std::memcpy (&y, target + i, sizeof (y));
-                y += x;
-                std::memcpy (target + i, &y, sizeof (y));
-            };
+            const auto load = [i] (const float* source) { return sample_lanes::load<Sample> (source + i); };
+            const auto addTo = [i] (float* target, Sample x) { sample_lanes::addTo (target + i, x); };
 
             const auto y = 0.75f * load (block.driven) + 0.45f * load (block.sub) * load (block.sines) * subLevel
                            + load (block.clicks);

@@ -2,6 +2,7 @@
 #include "engine/voices/SnareVoice.h"
 #include "engine/dsp/DrawSequence.h"
 #include "engine/voices/Voice.h"
+#include "engine/dsp/SampleLanes.h"
 
 #include <cstring>
 
@@ -206,19 +207,8 @@ namespace
         const auto mix = [&] (auto zero, int i)
         {
             using Sample = decltype (zero);
-            const auto load = [i] (const float* source)
-            {
-                Sample x;
-                std::memcpy (&x, source + i, sizeof (x));
-                return x;
-            };
-            const auto addTo = [i] (float* target, Sample x)
-            {
-                Sample y;
-                std::memcpy (&y, target + i, sizeof (y));
-                y += x;
-                std::memcpy (target + i, &y, sizeof (y));
-            };
+            const auto load = [i] (const float* source) { return sample_lanes::load<Sample> (source + i); };
+            const auto addTo = [i] (float* target, Sample x) { sample_lanes::addTo (target + i, x); };
 
             const auto wires = load (block.wires);
             const auto g = load (block.gain);
