@@ -356,7 +356,7 @@ def main ():
         "XDG_CACHE_HOME": folders["cache"],
         "XDG_DATA_HOME": os.path.join (folders["home"], ".local", "share"),
         "VST3_PATH": os.path.join (folders["home"], ".vst3"),
-        # The installed bundle, and the system's LV2 specifications and plug-ins beside it.
+        # The installed bundle, and the system's LV2 schema bundles and plug-ins beside it.
         "LV2_PATH": os.path.join (folders["home"], ".lv2") + ":/usr/lib/lv2",
         "THRUMWELL_SCRIPTS": scripts,
         "THRUMWELL_SESSION_DIR": session,

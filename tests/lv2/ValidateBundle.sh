@@ -37,7 +37,7 @@ if [ $status -ne 0 ] || [ -z "$summary" ] || ! echo "$summary" | grep -q '^Found
 fi
 
 # Discovery through lilv, the library most hosts use, from the installed bundle alone (plus the
-# system's LV2 specifications).
+# system's LV2 schema bundles).
 export LV2_PATH="$HOME/.lv2:/usr/lib/lv2"
 if [ "$(lv2ls | grep -cxF "$uri")" != 1 ]; then
     echo "ValidateBundle: lilv does not find $uri in $HOME/.lv2"
