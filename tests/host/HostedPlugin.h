@@ -2,6 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace juce
+{
+    // The Linux message loop's own step (the host program is not a JUCE application and runs no
+    // modal loops).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 /** Loads the built Thrumwell.vst3 through JUCE's VST3 hosting, as a DAW would. */
 struct HostedPlugin
 {
@@ -26,3 +33,12 @@ struct HostedPlugin
         return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
     }
 };
+
+/** Runs the host program's message loop for a while, so that windows paint and timers fire. */
+inline void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}

@@ -3,22 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-    // The Linux message loop's own step (the host program has no modal loops).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-    void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
-
     int red (long colour) { return (int) ((colour >> 16) & 0xff); }
 
     float peakOfNextBlock (juce::AudioPluginInstance& plugin)

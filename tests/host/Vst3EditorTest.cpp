@@ -2,22 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-    // The Linux message loop's own step (this program is not a JUCE application).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-    void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
-
     /** A top-level window holding the plug-in's editor, as a DAW shows it. */
     struct HostWindow : juce::DocumentWindow
     {
