@@ -316,8 +316,17 @@ void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uin
     for (int start = 0; start < buffer.getNumSamples(); start += chunkSize)
     {
         const auto n = juce::jmin (chunkSize, buffer.getNumSamples() - start);
-        for (int i = 0; i < n; ++i)
-            gains[i] = outputGain.getNextValue();
+
+        // A settled smoother returns its target at every step; a gain of exactly 1 changes no
+        // sample, so then only the peak is looked for.
+        const auto settled = ! outputGain.isSmoothing();
+        const auto unity = settled && outputGain.getTargetValue() == 1.0f;
+
+        if (settled)
+            std::fill (gains, gains + n, outputGain.getTargetValue());
+        else
+            for (int i = 0; i < n; ++i)
+                gains[i] = outputGain.getNextValue();
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -326,10 +335,19 @@ void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uin
 
             auto* samples = channels[c] + start;
             auto peak = 0.0f;
-            for (int i = 0; i < n; ++i)
+
+            if (unity)
             {
-                samples[i] *= gains[i];
-                peak = juce::jmax (peak, std::abs (samples[i]));
+                for (int i = 0; i < n; ++i)
+                    peak = juce::jmax (peak, std::abs (samples[i]));
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    samples[i] *= gains[i];
+                    peak = juce::jmax (peak, std::abs (samples[i]));
+                }
             }
 
             if (peak > 0.8f)
