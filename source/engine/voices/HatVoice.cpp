@@ -208,8 +208,9 @@ namespace
             if (hasFizz)
                 fizzEnvelope *= fizzStep;
 
-            block.amp[i] = envelope * (1.0f + attackBoost * block.toneEnv[i]) * resoGain;
-            block.gain[i] = level * fadeGain;
+            // The envelope and the fade for now; the gains are made from them below.
+            block.amp[i] = envelope;
+            block.gain[i] = fadeGain;
             fadeGain *= fadeStep;
 
             const auto tailDone =
@@ -227,6 +228,26 @@ namespace
         hat.attackToneEnv = attackToneEnv;
         hat.fizzEnv = fizzEnvelope;
         voice.fadeGain = fadeGain;
+
+        // Independent from sample to sample: four at a time in vector lanes.
+        const auto gains = [&] (auto zero, int i)
+        {
+            using Sample = decltype (zero);
+            const auto envelope = sample_lanes::load<Sample> (block.amp + i);
+            const auto amp =
+                envelope * (1.0f + attackBoost * sample_lanes::load<Sample> (block.toneEnv + i)) * resoGain;
+            const auto gain = level * sample_lanes::load<Sample> (block.gain + i);
+            std::memcpy (block.amp + i, &amp, sizeof (amp));
+            std::memcpy (block.gain + i, &gain, sizeof (gain));
+        };
+
+        int i = 0;
+
+        for (; i + 4 <= block.length; i += 4)
+            gains (Lanes {}, i);
+
+        for (; i < block.length; ++i)
+            gains (0.0f, i);
     }
 
     /** How many samples, from this one on, a square is certain to be exactly +-1: far enough
