@@ -4,6 +4,7 @@
 
 #include "BenchSupport.h"
 #include "engine/DrumEngine.h"
+#include "engine/dsp/ReverbCore.h"
 #include "kit/KitDefinition.h"
 #include "presets/FactoryPresets.h"
 #include "processor/KitProcessor.h"
@@ -131,6 +132,35 @@ static void reverbIdle (benchmark::State& state)
 }
 
 BENCHMARK (reverbIdle);
+
+// The room alone on a fed input, blocks of 512: its combs four wide (0) and, where the processor
+// has them, eight wide (1).
+static void reverbRoom (benchmark::State& state)
+{
+    ReverbCore room;
+    room.setSampleRate (liveRate);
+    room.setWideLanesAllowed (state.range (0) != 0);
+
+    juce::Random random (7);
+    std::vector<float> left (512), right (512);
+    const LoopTimer timer;
+
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = 0.1f * (2.0f * random.nextFloat() - 1.0f);
+            right[i] = left[i];
+        }
+
+        room.processStereo (left.data(), right.data(), (int) left.size());
+        benchmark::ClobberMemory();
+    }
+
+    addCounters (state, timer, 0.0, (double) state.iterations() * 512.0 / liveRate);
+}
+
+BENCHMARK (reverbRoom)->Arg (0)->Arg (1);
 
 // Idle: every sound struck once at defaults, then silence until the voices have ended and the
 // reverb's tail has died away. Blocks of 1024 at 48 kHz, through the engine alone and through

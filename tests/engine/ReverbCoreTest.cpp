@@ -10,6 +10,7 @@ namespace
         double sampleRate;
         bool parametersFirst; // parameters before setSampleRate, as the engine does
         int blockSize;
+        bool wideLanes = true; // eight-wide combs where the processor has them
     };
 
     class ReverbCoreEquivalence : public ::testing::TestWithParam<RoomCase>
@@ -34,6 +35,7 @@ TEST_P (ReverbCoreEquivalence, GivesTheSameSamplesAsJuceReverb)
     const auto& c = GetParam();
     juce::Reverb reference;
     ReverbCore core;
+    core.setWideLanesAllowed (c.wideLanes);
 
     if (c.parametersFirst)
     {
@@ -89,5 +91,7 @@ INSTANTIATE_TEST_SUITE_P (Reverb, ReverbCoreEquivalence,
                                              RoomCase { "At48k", 48000.0, true, 256 },
                                              RoomCase { "At96kDefaultsFirst", 96000.0, false, 64 },
                                              RoomCase { "At22k05OddBlocks", 22050.0, true, 77 },
-                                             RoomCase { "At48kSingleSamples", 48000.0, false, 1 }),
+                                             RoomCase { "At48kSingleSamples", 48000.0, false, 1 },
+                                             RoomCase { "At48kFourWide", 48000.0, true, 256, false },
+                                             RoomCase { "At22k05OddBlocksFourWide", 22050.0, true, 77, false }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.label); });

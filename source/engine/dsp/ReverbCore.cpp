@@ -4,10 +4,27 @@
 #include <xmmintrin.h>
 #endif
 
+#if THRUMWELL_REVERB_WIDE_LANES
+#include <immintrin.h>
+#endif
+
 ReverbCore::ReverbCore()
 {
     setParameters (Parameters());
     setSampleRate (44100.0);
+    setWideLanesAllowed (true);
+}
+
+void ReverbCore::setWideLanesAllowed (bool allowed) noexcept
+{
+#if THRUMWELL_REVERB_WIDE_LANES
+    // Checks the operating system's support for the wide registers too. The check may run before
+    // the runtime's own initialisation (a room made during static initialisation).
+    __builtin_cpu_init();
+    wideLanes = allowed && __builtin_cpu_supports ("avx");
+#else
+    juce::ignoreUnused (allowed);
+#endif
 }
 
 void ReverbCore::setParameters (const Parameters& newParameters) noexcept
@@ -215,16 +232,12 @@ void ReverbCore::takeValues (juce::SmoothedValue<float>& smoother, float* values
         values[i] = smoother.getNextValue();
 }
 
-void ReverbCore::processAllPass (DelayLine& line, float* samples, int n) noexcept
+namespace
 {
-    // No position repeats within a stretch that ends before the wrap, so each stretch is free of
-    // dependencies between its samples.
-    for (int i = 0; i < n;)
+    /** One all-pass over a stretch of samples that ends before its delay line wraps: no position
+        repeats, so the samples are free of dependencies between them. */
+    inline void allPassStretch (float* buffer, float* x, int steps) noexcept
     {
-        const auto steps = std::min (n - i, line.stepsBeforeWrap());
-        float* const buffer = line.buffer + line.index;
-        float* const x = samples + i;
-
         for (int k = 0; k < steps; ++k)
         {
             const float bufferedValue = buffer[k];
@@ -233,6 +246,31 @@ void ReverbCore::processAllPass (DelayLine& line, float* samples, int n) noexcep
             buffer[k] = temp;
             x[k] = bufferedValue - x[k];
         }
+    }
+
+#if THRUMWELL_REVERB_WIDE_LANES
+    /** The same loop compiled for eight-wide registers: the same operations on every sample. */
+    __attribute__ ((target ("avx"))) void allPassStretchWide (float* buffer, float* x, int steps) noexcept
+    {
+        allPassStretch (buffer, x, steps);
+    }
+#endif
+} // namespace
+
+void ReverbCore::processAllPass (DelayLine& line, float* samples, int n) noexcept
+{
+    for (int i = 0; i < n;)
+    {
+        const auto steps = std::min (n - i, line.stepsBeforeWrap());
+        float* const buffer = line.buffer + line.index;
+        float* const x = samples + i;
+
+#if THRUMWELL_REVERB_WIDE_LANES
+        if (wideLanes)
+            allPassStretchWide (buffer, x, steps);
+        else
+#endif
+            allPassStretch (buffer, x, steps);
 
         line.advance (steps);
         i += steps;
@@ -248,6 +286,11 @@ void ReverbCore::processCombs (int n) noexcept
             steps = std::min (steps, line.stepsBeforeWrap());
 
         int k = 0;
+
+#if THRUMWELL_REVERB_WIDE_LANES
+        if (wideLanes)
+            k = processCombsWide (i, steps);
+#endif
 
 #if JUCE_USE_SSE_INTRINSICS
         // Four steps of all sixteen combs at a time: read each comb's four samples, turn them into
@@ -360,3 +403,107 @@ void ReverbCore::processCombs (int n) noexcept
         i += steps;
     }
 }
+
+#if THRUMWELL_REVERB_WIDE_LANES
+namespace
+{
+    /** Rows become columns: eight vectors of eight floats, transposed in place. */
+    __attribute__ ((target ("avx"))) inline void transpose8 (__m256 (&rows)[8]) noexcept
+    {
+        __m256 low[4], high[4];
+
+        for (int r = 0; r < 4; ++r)
+        {
+            low[r] = _mm256_unpacklo_ps (rows[2 * r], rows[2 * r + 1]);
+            high[r] = _mm256_unpackhi_ps (rows[2 * r], rows[2 * r + 1]);
+        }
+
+        __m256 quads[8];
+
+        for (int r = 0; r < 2; ++r)
+        {
+            quads[4 * r + 0] = _mm256_shuffle_ps (low[2 * r], low[2 * r + 1], _MM_SHUFFLE (1, 0, 1, 0));
+            quads[4 * r + 1] = _mm256_shuffle_ps (low[2 * r], low[2 * r + 1], _MM_SHUFFLE (3, 2, 3, 2));
+            quads[4 * r + 2] = _mm256_shuffle_ps (high[2 * r], high[2 * r + 1], _MM_SHUFFLE (1, 0, 1, 0));
+            quads[4 * r + 3] = _mm256_shuffle_ps (high[2 * r], high[2 * r + 1], _MM_SHUFFLE (3, 2, 3, 2));
+        }
+
+        for (int c = 0; c < 4; ++c)
+        {
+            rows[c] = _mm256_permute2f128_ps (quads[c], quads[c + 4], 0x20);
+            rows[c + 4] = _mm256_permute2f128_ps (quads[c], quads[c + 4], 0x31);
+        }
+    }
+} // namespace
+
+__attribute__ ((target ("avx"))) int ReverbCore::processCombsWide (int i, int steps) noexcept
+{
+    // The four-wide loop's work, eight wide: one channel's eight combs per vector, eight steps at
+    // a time. Every lane does exactly that loop's operations in the same order (no fused
+    // multiply-adds), so the samples are the same bits; there are only half as many
+    // instructions to issue.
+    const auto tenth = _mm256_set1_ps (0.1f);
+    const auto steady = constantRamps;
+    const auto keepAll = _mm256_set1_ps (keepValues[i]);
+    const auto dampAll = _mm256_set1_ps (dampValues[i]);
+    const auto feedbackAll = _mm256_set1_ps (feedbackValues[i]);
+    float* lines[numCombs];
+
+    for (int c = 0; c < numCombs; ++c)
+        lines[c] = combs[c].buffer + combs[c].index;
+
+    __m256 last[2] = { _mm256_loadu_ps (combLast), _mm256_loadu_ps (combLast + 8) };
+    int k = 0;
+
+    for (; k + 8 <= steps; k += 8)
+    {
+        __m256 values[2][8];
+
+        for (int g = 0; g < 2; ++g)
+        {
+            // The channel's comb outputs summed in comb order from zero, eight samples at a time.
+            auto sums = _mm256_setzero_ps();
+
+            for (int c = 0; c < 8; ++c)
+            {
+                values[g][c] = _mm256_loadu_ps (lines[8 * g + c] + k);
+                sums = _mm256_add_ps (sums, values[g][c]);
+            }
+
+            _mm256_storeu_ps ((g == 0 ? sumLeft : sumRight) + i + k, sums);
+            transpose8 (values[g]);
+        }
+
+        for (int t = 0; t < 8; ++t)
+        {
+            const auto at = i + k + t;
+            const auto keep = steady ? keepAll : _mm256_set1_ps (keepValues[at]);
+            const auto damp = steady ? dampAll : _mm256_set1_ps (dampValues[at]);
+            const auto in = _mm256_set1_ps (input[at]);
+            const auto fb = steady ? feedbackAll : _mm256_set1_ps (feedbackValues[at]);
+
+            for (int g = 0; g < 2; ++g)
+            {
+                last[g] = _mm256_add_ps (_mm256_mul_ps (values[g][t], keep), _mm256_mul_ps (last[g], damp));
+                last[g] = _mm256_sub_ps (_mm256_add_ps (last[g], tenth), tenth);
+
+                const auto temp = _mm256_add_ps (in, _mm256_mul_ps (last[g], fb));
+                values[g][t] = _mm256_sub_ps (_mm256_add_ps (temp, tenth), tenth);
+            }
+        }
+
+        for (int g = 0; g < 2; ++g)
+        {
+            transpose8 (values[g]);
+
+            for (int c = 0; c < 8; ++c)
+                _mm256_storeu_ps (lines[8 * g + c] + k, values[g][c]);
+        }
+    }
+
+    _mm256_storeu_ps (combLast, last[0]);
+    _mm256_storeu_ps (combLast + 8, last[1]);
+    _mm256_zeroupper();
+    return k;
+}
+#endif

@@ -2,14 +2,22 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+// Eight-wide comb steps where the processor has them (chosen at run time; same bits either way).
+#if JUCE_USE_SSE_INTRINSICS && defined(__GNUC__) && defined(__x86_64__)
+#define THRUMWELL_REVERB_WIDE_LANES 1
+#else
+#define THRUMWELL_REVERB_WIDE_LANES 0
+#endif
+
 /** The shared reverb's room: the same algorithm as juce::Reverb (eight parallel combs and four
     series all-passes per channel, 10 ms parameter smoothing) with the same arithmetic for every
     sample, so its output is bit for bit that of juce::Reverb.
 
     Only the order of work differs: it runs block by block, each stage over the whole block
     (the delay lines are longer than a block, so no sample needs one computed later), four combs
-    at a time in vector registers, and its delay-line indices wrap by comparison instead of an
-    integer division. The comb outputs are still summed one by one in the original order, as
+    at a time in vector registers (eight, and the all-passes eight samples at a time, on a
+    processor with 256-bit registers: the same operations per lane, so the same bits), and its
+    delay-line indices wrap by comparison instead of an integer division. The comb outputs are still summed one by one in the original order, as
     they are read, without a store of their own.
 
     setSampleRate allocates; everything else is allocation-free and safe on the audio thread.
@@ -33,6 +41,10 @@ public:
     /** The largest magnitude held anywhere in the room: every delay line's samples and every
         comb's filter state. 0 exactly when the room is silent and stays silent without input. */
     float peakOfState() const noexcept;
+
+    /** Whether the combs may run eight wide on a processor that can (the default). The samples
+        are the same bits either way; turning it off is for comparing the two. */
+    void setWideLanesAllowed (bool allowed) noexcept;
 
     /** Length in samples of the longest comb: a room that ran for less than that since it was
         cleared has not returned everything it was fed. */
@@ -65,6 +77,7 @@ private:
 
     void processBlock (float* left, float* right, int numSamples) noexcept;
     void processCombs (int numSamples) noexcept;
+    int processCombsWide (int start, int steps) noexcept;
     static void takeValues (juce::SmoothedValue<float>& smoother, float* values, int numSamples) noexcept;
     void processAllPass (DelayLine& line, float* samples, int numSamples) noexcept;
     void updateDamping() noexcept;
@@ -72,6 +85,7 @@ private:
     Parameters parameters;
     float gain = 0.015f;
 
+    bool wideLanes = false;
     DelayLine combs[numCombs];
     alignas (16) float combLast[numCombs] {};
     DelayLine allPasses[2][numAllPasses];
