@@ -294,6 +294,26 @@ void KitProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, Bloc
     block.triggered = true;
 }
 
+namespace
+{
+    /** The largest magnitude among the samples (NaNs ignored), four running maxima side by side:
+        the largest of a set does not depend on the order it is looked through in. */
+    float peakOf (const float* samples, int n) noexcept
+    {
+        float lanes[4] = {};
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                lanes[lane] = juce::jmax (lanes[lane], std::abs (samples[i + lane]));
+
+        for (; i < n; ++i)
+            lanes[0] = juce::jmax (lanes[0], std::abs (samples[i]));
+
+        return juce::jmax (lanes[0], lanes[1], lanes[2], lanes[3]);
+    }
+} // namespace
+
 void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels,
                                      bool silentBlock) noexcept
 {
@@ -334,23 +354,12 @@ void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uin
                 continue;
 
             auto* samples = channels[c] + start;
-            auto peak = 0.0f;
 
-            if (unity)
-            {
+            if (! unity)
                 for (int i = 0; i < n; ++i)
-                    peak = juce::jmax (peak, std::abs (samples[i]));
-            }
-            else
-            {
-                for (int i = 0; i < n; ++i)
-                {
                     samples[i] *= gains[i];
-                    peak = juce::jmax (peak, std::abs (samples[i]));
-                }
-            }
 
-            if (peak > 0.8f)
+            if (peakOf (samples, n) > 0.8f)
                 for (int i = 0; i < n; ++i)
                     samples[i] = softClip (samples[i]);
         }
