@@ -88,7 +88,7 @@ namespace
 
         float increments[blockLength];
         double phases[blockLength];
-        float body[blockLength], sub[blockLength], punch[blockLength], gain[blockLength], clickEnv[blockLength];
+        float body[blockLength], sub[blockLength], punchGain[blockLength], gain[blockLength], clickEnv[blockLength];
         float sines[blockLength], driven[blockLength], clicks[blockLength];
     };
 
@@ -115,7 +115,7 @@ namespace
         auto phase = k.phase;
         auto bodyEnv = k.bodyEnv, subEnv = k.subEnv, punchEnv = k.punchEnv, clickEnv = k.clickEnv;
         auto fadeGain = voice.fadeGain;
-        const auto level = voice.level, fadeStep = voice.fadeStep;
+        const auto level = voice.level, fadeStep = voice.fadeStep, punchAmount = k.punchAmount;
         const auto attackSamples = k.attackSamples, envelopeStart = k.attackSamples + k.holdSamples;
         block.length = numSamples;
         block.clickSamples = 0;
@@ -143,8 +143,12 @@ namespace
                 subEnv *= k.subStep;
             }
 
-            block.punch[i] = punchEnv;
-            punchEnv *= k.punchStep;
+            // The punch scales the drive by 1 + amount * envelope. Once that sum rounds to
+            // exactly 1 it stays 1, as the envelope only falls; the envelope then goes to zero
+            // rather than on through the subnormals, where every multiply is slow.
+            const auto punchGain = 1.0f + punchAmount * punchEnv;
+            block.punchGain[i] = punchGain;
+            punchEnv = punchGain == 1.0f ? 0.0f : punchEnv * k.punchStep;
 
             // The click is worked out later for the samples whose envelope is still above the
             // threshold: those come first, as the envelope only falls.
@@ -186,8 +190,7 @@ namespace
         for (int i = 0; i < block.length; ++i)
         {
             const auto s = block.sines[i];
-            block.driven[i] =
-                detmath::tanh ((1.0f + k.punchAmount * block.punch[i]) * block.body[i] * s * k.driveGain) * k.driveNorm;
+            block.driven[i] = detmath::tanh (block.punchGain[i] * block.body[i] * s * k.driveGain) * k.driveNorm;
         }
     }
 
