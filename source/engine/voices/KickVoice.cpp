@@ -181,17 +181,25 @@ namespace
         voice.fadeGain = fadeGain;
     }
 
-    /** The body: a sine, driven. Independent from sample to sample. */
+    /** The body: a sine, driven. Independent from sample to sample, so two at a time go
+        through the lanes of the sine and the tanh. */
     void driveBody (const KickState& k, KickBlock& block) noexcept
     {
-        for (int i = 0; i < block.length; ++i)
+        int i = 0;
+
+        for (; i + 2 <= block.length; i += 2)
+            dsp_rules::sinePair (block.phases + i, block.sines + i);
+
+        if (i < block.length)
             block.sines[i] = dsp_rules::sine (block.phases[i]);
 
-        for (int i = 0; i < block.length; ++i)
-        {
-            const auto s = block.sines[i];
-            block.driven[i] = detmath::tanh (block.punchGain[i] * block.body[i] * s * k.driveGain) * k.driveNorm;
-        }
+        for (i = 0; i < block.length; ++i)
+            block.driven[i] = block.punchGain[i] * block.body[i] * block.sines[i] * k.driveGain;
+
+        detmath::tanhEach (block.driven, block.driven, block.length);
+
+        for (i = 0; i < block.length; ++i)
+            block.driven[i] *= k.driveNorm;
     }
 
     /** The click of the samples whose click envelope is still above the threshold; the noise
