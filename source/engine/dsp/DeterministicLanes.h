@@ -17,6 +17,20 @@ namespace detmath
         using Floats = float __attribute__ ((vector_size (8)));
         using FloatBits = uint32_t __attribute__ ((vector_size (8)));
 
+        /** The scalar functions' constants, each in both lanes. Defined out of line so that
+            the compiler reads them from memory as whole vectors instead of building each one
+            from a scalar on every pass of a loop that has no registers left to keep them. */
+        struct alignas (16) Constants
+        {
+            Doubles one, two, roundingShift;
+            Doubles twoOverPi, halfPiPart1, halfPiPart2;
+            Doubles sin1, sin2, sin3, sin4;
+            Doubles cos1, cos2, cos3, cos4, cos5;
+            Doubles twiceLog2e, exp1, exp2, exp3, exp4;
+        };
+
+        extern const Constants constants;
+
         inline Floats load (const float* x) noexcept
         {
             Floats v;
@@ -26,7 +40,18 @@ namespace detmath
 
         inline void store (float* y, Floats v) noexcept { std::memcpy (y, &v, sizeof v); }
 
-        inline Doubles toDoubles (Floats x) noexcept { return __builtin_convertvector(x, Doubles); }
+        inline Doubles toDoubles (Floats x) noexcept
+        {
+#if defined(__SSE2__)
+            // cvtps2pd; the generic conversion goes through the integer registers.
+            using FourFloats = float __attribute__ ((vector_size (16)));
+            const FourFloats wide { x[0], x[1], 0.0f, 0.0f };
+            return __builtin_ia32_cvtps2pd (wide);
+#else
+            return __builtin_convertvector(x, Doubles);
+#endif
+        }
+
         inline Floats toFloats (Doubles x) noexcept { return __builtin_convertvector(x, Floats); }
 
         /** detail::scaleOf per lane: one table look-up for each. */
@@ -39,36 +64,29 @@ namespace detmath
 
         inline Doubles expm1TwiceForFloat (Doubles a) noexcept
         {
-            const auto u = a * 0x1.71547652b82fep+8;
-            const auto shifted = u + detail::roundingShift;
-            const auto r = u - (shifted - detail::roundingShift);
+            const auto& k = constants;
+            const auto u = a * k.twiceLog2e;
+            const auto shifted = u + k.roundingShift;
+            const auto r = u - (shifted - k.roundingShift);
             const auto scale = scaleOf (shifted);
             const auto r2 = r * r;
-            const auto p = (r * 0x1.62e42fefa39efp-8 + r2 * 0x1.ebfbdff82c58fp-17)
-                           + (r2 * r) * (0x1.c6b08d704a0c0p-26 + r * 0x1.3b2ab6fba4e77p-35);
-            return (scale - 1.0) + scale * p;
+            const auto p = (r * k.exp1 + r2 * k.exp2) + (r2 * r) * (k.exp3 + r * k.exp4);
+            return (scale - k.one) + scale * p;
         }
 
         inline Doubles sinPolynomial (Doubles r) noexcept
         {
+            const auto& k = constants;
             const auto s = r * r;
-            return r
-                   * (1.0
-                      + s
-                            * ((-0x1.555555545c0fdp-3 + s * 0x1.11110dea5f29ep-7)
-                               + (s * s) * (-0x1.a013a116ee9c5p-13 + s * 0x1.6dbbee63fbd5cp-19)));
+            return r * (k.one + s * ((k.sin1 + s * k.sin2) + (s * s) * (k.sin3 + s * k.sin4)));
         }
 
         inline Doubles cosPolynomial (Doubles r) noexcept
         {
+            const auto& k = constants;
             const auto s = r * r;
             const auto s2 = s * s;
-            return 1.0
-                   + s
-                         * ((-0x1.fffffffffe656p-2 + s * 0x1.5555555147384p-5)
-                            + s2
-                                  * ((-0x1.6c16badbebdc6p-10 + s * 0x1.a01291473b8dbp-16)
-                                     + s2 * -0x1.247321889ea79p-22));
+            return k.one + s * ((k.cos1 + s * k.cos2) + s2 * ((k.cos3 + s * k.cos4) + s2 * k.cos5));
         }
     } // namespace lanes
 
@@ -86,7 +104,7 @@ namespace detmath
 
         // Lanes outside 10 compute tanh (0) and take their own result below.
         const auto em1 = expm1TwiceForFloat (toDoubles ((Floats) ((FloatBits) magnitude & inside)));
-        const auto result = (FloatBits) toFloats (em1 / (em1 + 2.0));
+        const auto result = (FloatBits) toFloats (em1 / (em1 + constants.two));
         store (y, (Floats) ((((result & inside) | (above & 0x3f800000u)) | sign) | (xBits & notNumber)));
     }
 
@@ -106,12 +124,13 @@ namespace detmath
             return;
         }
 
+        const auto& k = constants;
         const auto xd = toDoubles ((Floats) xBits);
-        const auto shifted = xd * 0x1.45f306dc9c883p-1 + detail::roundingShift;
-        const auto n = shifted - detail::roundingShift;
+        const auto shifted = xd * k.twoOverPi + k.roundingShift;
+        const auto n = shifted - k.roundingShift;
         const auto quadrant = (DoubleBits) shifted & 3u;
-        const auto r1 = xd - n * 0x1.921fb54000000p+0;
-        const auto r = r1 - n * 0x1.10b4611a62633p-30;
+        const auto r1 = xd - n * k.halfPiPart1;
+        const auto r = r1 - n * k.halfPiPart2;
 
         const auto odd = quadrant & 1u;
         Doubles v;
