@@ -88,7 +88,7 @@ namespace
 
         float increments[blockLength];
         double phases[blockLength];
-        float body[blockLength], sub[blockLength], punchGain[blockLength], gain[blockLength], clickEnv[blockLength];
+        float body[blockLength], sub[blockLength], punch[blockLength], gain[blockLength], clickEnv[blockLength];
         float sines[blockLength], driven[blockLength], clicks[blockLength];
     };
 
@@ -115,10 +115,17 @@ namespace
         auto phase = k.phase;
         auto bodyEnv = k.bodyEnv, subEnv = k.subEnv, punchEnv = k.punchEnv, clickEnv = k.clickEnv;
         auto fadeGain = voice.fadeGain;
-        const auto level = voice.level, fadeStep = voice.fadeStep, punchAmount = k.punchAmount;
+        const auto level = voice.level, fadeStep = voice.fadeStep;
         const auto attackSamples = k.attackSamples, envelopeStart = k.attackSamples + k.holdSamples;
         block.length = numSamples;
         block.clickSamples = 0;
+
+        // The punch scales the drive by 1 + amount * envelope. Once that sum rounds to exactly
+        // 1 it stays 1, as the envelope only falls; the envelope then goes to zero rather than
+        // on through the subnormals, where every multiply is slow. Thousands of samples lie
+        // between the two, so a test once a block is enough.
+        if (1.0f + k.punchAmount * punchEnv == 1.0f)
+            punchEnv = 0.0f;
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -143,12 +150,8 @@ namespace
                 subEnv *= k.subStep;
             }
 
-            // The punch scales the drive by 1 + amount * envelope. Once that sum rounds to
-            // exactly 1 it stays 1, as the envelope only falls; the envelope then goes to zero
-            // rather than on through the subnormals, where every multiply is slow.
-            const auto punchGain = 1.0f + punchAmount * punchEnv;
-            block.punchGain[i] = punchGain;
-            punchEnv = punchGain == 1.0f ? 0.0f : punchEnv * k.punchStep;
+            block.punch[i] = punchEnv;
+            punchEnv *= k.punchStep;
 
             // The click is worked out later for the samples whose envelope is still above the
             // threshold: those come first, as the envelope only falls.
@@ -194,7 +197,7 @@ namespace
             block.sines[i] = dsp_rules::sine (block.phases[i]);
 
         for (i = 0; i < block.length; ++i)
-            block.driven[i] = block.punchGain[i] * block.body[i] * block.sines[i] * k.driveGain;
+            block.driven[i] = (1.0f + k.punchAmount * block.punch[i]) * block.body[i] * block.sines[i] * k.driveGain;
 
         detmath::tanhEach (block.driven, block.driven, block.length);
 
