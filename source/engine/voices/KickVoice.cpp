@@ -127,52 +127,85 @@ namespace
         if (1.0f + k.punchAmount * punchEnv == 1.0f)
             punchEnv = 0.0f;
 
-        for (int i = 0; i < numSamples; ++i)
+        // Past the attack and hold, with the click's envelope below the threshold (where it
+        // stays), most of the tests are settled and a leaner loop does the rest.
+        if (block.startAge >= std::max (attackSamples, envelopeStart) && clickEnv < silence)
         {
-            const auto n = block.startAge + i;
+            const auto subEnds = ! (k.subLevel <= 0.0f);
 
-            dsp_rules::advancePhase (phase, block.increments[i]);
-            block.phases[i] = phase;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                dsp_rules::advancePhase (phase, block.increments[i]);
+                block.phases[i] = phase;
 
-            if (n < attackSamples)
-            {
-                block.body[i] = block.sub[i] = (float) n / (float) attackSamples;
-            }
-            else if (n < envelopeStart)
-            {
-                block.body[i] = block.sub[i] = 1.0f;
-            }
-            else
-            {
                 block.body[i] = bodyEnv;
                 block.sub[i] = subEnv;
                 bodyEnv *= k.bodyStep;
                 subEnv *= k.subStep;
+
+                block.punch[i] = punchEnv;
+                punchEnv *= k.punchStep;
+
+                block.gain[i] = level * fadeGain;
+                fadeGain *= fadeStep;
+
+                if (fadeGain < silence || (bodyEnv < silence && (! subEnds || subEnv < silence)))
+                {
+                    block.length = i + 1;
+                    voice.active = false;
+                    break;
+                }
             }
-
-            block.punch[i] = punchEnv;
-            punchEnv *= k.punchStep;
-
-            // The click is worked out later for the samples whose envelope is still above the
-            // threshold: those come first, as the envelope only falls.
-            block.clickEnv[i] = clickEnv;
-
-            if (clickEnv > silence)
-                block.clickSamples = i + 1;
-
-            if (clickEnv >= silence) // exactly at the threshold it keeps decaying so the end test can pass
-                clickEnv *= k.clickStep;
-
-            block.gain[i] = level * fadeGain;
-            fadeGain *= fadeStep;
-
-            if (fadeGain < silence
-                || (n >= envelopeStart && n >= attackSamples && bodyEnv < silence
-                    && (k.subLevel <= 0.0f || subEnv < silence) && clickEnv < silence))
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
             {
-                block.length = i + 1;
-                voice.active = false;
-                break;
+                const auto n = block.startAge + i;
+
+                dsp_rules::advancePhase (phase, block.increments[i]);
+                block.phases[i] = phase;
+
+                if (n < attackSamples)
+                {
+                    block.body[i] = block.sub[i] = (float) n / (float) attackSamples;
+                }
+                else if (n < envelopeStart)
+                {
+                    block.body[i] = block.sub[i] = 1.0f;
+                }
+                else
+                {
+                    block.body[i] = bodyEnv;
+                    block.sub[i] = subEnv;
+                    bodyEnv *= k.bodyStep;
+                    subEnv *= k.subStep;
+                }
+
+                block.punch[i] = punchEnv;
+                punchEnv *= k.punchStep;
+
+                // The click is worked out later for the samples whose envelope is still above the
+                // threshold: those come first, as the envelope only falls.
+                block.clickEnv[i] = clickEnv;
+
+                if (clickEnv > silence)
+                    block.clickSamples = i + 1;
+
+                if (clickEnv >= silence) // exactly at the threshold it keeps decaying so the end test can pass
+                    clickEnv *= k.clickStep;
+
+                block.gain[i] = level * fadeGain;
+                fadeGain *= fadeStep;
+
+                if (fadeGain < silence
+                    || (n >= envelopeStart && n >= attackSamples && bodyEnv < silence
+                        && (k.subLevel <= 0.0f || subEnv < silence) && clickEnv < silence))
+                {
+                    block.length = i + 1;
+                    voice.active = false;
+                    break;
+                }
             }
         }
 
