@@ -1,7 +1,8 @@
 // Cost of the engine's elementary functions against the C library's: ns per call over a
 // buffer of arguments in each function's working range (the kick's tanh, the oscillator's sin,
-// the filter's tan, the pitch and level powers).
+// the filter's tan, the pitch and level powers), and of their two-lane forms over a whole buffer.
 
+#include "engine/dsp/DeterministicLanes.h"
 #include "engine/dsp/DeterministicMath.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +52,21 @@ namespace
         runOver (state, arguments (low, high), function);
     }
 
+    /** A function of a whole buffer (the two-lane forms), per value. */
+    void runEach (benchmark::State& state, const std::vector<float>& values, void (*each) (const float*, float*, int))
+    {
+        std::vector<float> results (values.size());
+        for (auto _ : state)
+        {
+            each (values.data(), results.data(), (int) values.size());
+            benchmark::DoNotOptimize (results.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) values.size());
+        state.counters["ns_per_call"] = benchmark::Counter ((double) state.iterations() * (double) values.size(),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
     // clang-format off
     void tanhOurs (benchmark::State& s) { run (s, -4.0f, 4.0f, [] (float x) { return detmath::tanh (x); }); }
     void tanhStd (benchmark::State& s) { run (s, -4.0f, 4.0f, [] (float x) { return std::tanh (x); }); }
@@ -58,6 +74,9 @@ namespace
     void sinStd (benchmark::State& s) { run (s, 0.0f, 6.2831855f, [] (float x) { return std::sin (x); }); }
     void sinOrderedOurs (benchmark::State& s) { runOver (s, orderedAngles(), [] (float x) { return detmath::sin (x); }); }
     void sinOrderedStd (benchmark::State& s) { runOver (s, orderedAngles(), [] (float x) { return std::sin (x); }); }
+    void tanhPairs (benchmark::State& s) { runEach (s, arguments (-4.0f, 4.0f), detmath::tanhEach); }
+    void sinPairs (benchmark::State& s) { runEach (s, arguments (0.0f, 6.2831855f), detmath::sinEach); }
+    void sinOrderedPairs (benchmark::State& s) { runEach (s, orderedAngles(), detmath::sinEach); }
     void tanOurs (benchmark::State& s) { run (s, 0.0f, 1.4f, [] (float x) { return detmath::tan (x); }); }
     void tanStd (benchmark::State& s) { run (s, 0.0f, 1.4f, [] (float x) { return std::tan (x); }); }
     void exp2Ours (benchmark::State& s) { run (s, -8.0f, 8.0f, [] (float x) { return detmath::exp2 (x); }); }
@@ -79,6 +98,9 @@ BENCHMARK (sinOurs);
 BENCHMARK (sinStd);
 BENCHMARK (sinOrderedOurs);
 BENCHMARK (sinOrderedStd);
+BENCHMARK (tanhPairs);
+BENCHMARK (sinPairs);
+BENCHMARK (sinOrderedPairs);
 BENCHMARK (tanOurs);
 BENCHMARK (tanStd);
 BENCHMARK (exp2Ours);

@@ -6,6 +6,7 @@
 #include "VoiceReference.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
 {
@@ -33,6 +34,8 @@ namespace
         { "KickNoSweepNoSub", kick, [] (KitParams& p) { p.kickPitch = 0.0f; p.kickSub = 0.0f; p.kickClick = 0.0f; } },
         { "KickFullDriveSteepSweepLiving", kick, [] (KitParams& p) { p.kickDrive = 1.0f; p.kickPunch = 1.0f; p.kickPitchCurve = 1.0f; p.kickPitchTime = 300.0f; }, 1.0f, 7.0f },
         { "KickChoked", kick, [] (KitParams&) {}, 0.0f, 0.0f, 2000 },
+        { "KickShortEndsOnTheSub", kick, [] (KitParams& p) { p.kickDecay = 100.0f; p.kickSubLength = 200.0f; } },
+        { "KickNoSubEndsOnTheBody", kick, [] (KitParams& p) { p.kickSub = 0.0f; p.kickDecay = 150.0f; p.kickPunch = 1.0f; } },
         { "Snare909", snare },
         { "Snare808WideLiving", snare, [] (KitParams& p) { p.snareType = 1; p.snareWidth = 1.0f; }, 1.0f, -5.0f },
         { "SnareRimBright", snare, [] (KitParams& p) { p.snareType = 3; p.snareTone = 1.0f; p.snareSnap = 1.0f; } },
@@ -71,11 +74,27 @@ namespace
 } // namespace
 
 class VoiceBlockRenderer : public testing::TestWithParam<ReferenceCase>
-{};
+{
+protected:
+    static void expectSameRenders (const VoiceSetting& setting, double sampleRate);
+};
 
 TEST_P (VoiceBlockRenderer, EqualsThePerSampleRoutineBitForBitInEverySplit)
 {
     const auto& [setting, sampleRate] = GetParam();
+    expectSameRenders (setting, sampleRate);
+}
+
+// As a host's audio thread runs them: subnormals flushed to zero, in and out.
+TEST_P (VoiceBlockRenderer, EqualsThePerSampleRoutineWithSubnormalsFlushed)
+{
+    const auto& [setting, sampleRate] = GetParam();
+    const juce::ScopedNoDenormals flushed;
+    expectSameRenders (setting, sampleRate);
+}
+
+void VoiceBlockRenderer::expectSameRenders (const VoiceSetting& setting, double sampleRate)
+{
     const auto renderers = renderersFor (setting.sound);
 
     voice_reference::Hit hit;

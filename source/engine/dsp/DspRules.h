@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/DeterministicLanes.h"
 #include "engine/dsp/DeterministicMath.h"
 #include <juce_core/juce_core.h>
 #include <algorithm>
@@ -96,5 +97,13 @@ namespace dsp_rules
     inline float sine (double phase) noexcept
     {
         return detmath::sin (juce::MathConstants<float>::twoPi * (float) phase);
+    }
+
+    /** sine () of two phases at once, to the bit: out[j] = sine (phases[j]). */
+    inline void sinePair (const double* phases, float* out) noexcept
+    {
+        const float angles[2] { juce::MathConstants<float>::twoPi * (float) phases[0],
+                                juce::MathConstants<float>::twoPi * (float) phases[1] };
+        detmath::sinPair (angles, out);
     }
 } // namespace dsp_rules

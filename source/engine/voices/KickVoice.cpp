@@ -120,52 +120,92 @@ namespace
         block.length = numSamples;
         block.clickSamples = 0;
 
-        for (int i = 0; i < numSamples; ++i)
+        // The punch scales the drive by 1 + amount * envelope. Once that sum rounds to exactly
+        // 1 it stays 1, as the envelope only falls; the envelope then goes to zero rather than
+        // on through the subnormals, where every multiply is slow. Thousands of samples lie
+        // between the two, so a test once a block is enough.
+        if (1.0f + k.punchAmount * punchEnv == 1.0f)
+            punchEnv = 0.0f;
+
+        // Past the attack and hold, with the click's envelope below the threshold (where it
+        // stays), most of the tests are settled and a leaner loop does the rest.
+        if (block.startAge >= std::max (attackSamples, envelopeStart) && clickEnv < silence)
         {
-            const auto n = block.startAge + i;
+            const auto subEnds = ! (k.subLevel <= 0.0f);
 
-            dsp_rules::advancePhase (phase, block.increments[i]);
-            block.phases[i] = phase;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                dsp_rules::advancePhase (phase, block.increments[i]);
+                block.phases[i] = phase;
 
-            if (n < attackSamples)
-            {
-                block.body[i] = block.sub[i] = (float) n / (float) attackSamples;
-            }
-            else if (n < envelopeStart)
-            {
-                block.body[i] = block.sub[i] = 1.0f;
-            }
-            else
-            {
                 block.body[i] = bodyEnv;
                 block.sub[i] = subEnv;
                 bodyEnv *= k.bodyStep;
                 subEnv *= k.subStep;
+
+                block.punch[i] = punchEnv;
+                punchEnv *= k.punchStep;
+
+                block.gain[i] = level * fadeGain;
+                fadeGain *= fadeStep;
+
+                if (fadeGain < silence || (bodyEnv < silence && (! subEnds || subEnv < silence)))
+                {
+                    block.length = i + 1;
+                    voice.active = false;
+                    break;
+                }
             }
-
-            block.punch[i] = punchEnv;
-            punchEnv *= k.punchStep;
-
-            // The click is worked out later for the samples whose envelope is still above the
-            // threshold: those come first, as the envelope only falls.
-            block.clickEnv[i] = clickEnv;
-
-            if (clickEnv > silence)
-                block.clickSamples = i + 1;
-
-            if (clickEnv >= silence) // exactly at the threshold it keeps decaying so the end test can pass
-                clickEnv *= k.clickStep;
-
-            block.gain[i] = level * fadeGain;
-            fadeGain *= fadeStep;
-
-            if (fadeGain < silence
-                || (n >= envelopeStart && n >= attackSamples && bodyEnv < silence
-                    && (k.subLevel <= 0.0f || subEnv < silence) && clickEnv < silence))
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
             {
-                block.length = i + 1;
-                voice.active = false;
-                break;
+                const auto n = block.startAge + i;
+
+                dsp_rules::advancePhase (phase, block.increments[i]);
+                block.phases[i] = phase;
+
+                if (n < attackSamples)
+                {
+                    block.body[i] = block.sub[i] = (float) n / (float) attackSamples;
+                }
+                else if (n < envelopeStart)
+                {
+                    block.body[i] = block.sub[i] = 1.0f;
+                }
+                else
+                {
+                    block.body[i] = bodyEnv;
+                    block.sub[i] = subEnv;
+                    bodyEnv *= k.bodyStep;
+                    subEnv *= k.subStep;
+                }
+
+                block.punch[i] = punchEnv;
+                punchEnv *= k.punchStep;
+
+                // The click is worked out later for the samples whose envelope is still above the
+                // threshold: those come first, as the envelope only falls.
+                block.clickEnv[i] = clickEnv;
+
+                if (clickEnv > silence)
+                    block.clickSamples = i + 1;
+
+                if (clickEnv >= silence) // exactly at the threshold it keeps decaying so the end test can pass
+                    clickEnv *= k.clickStep;
+
+                block.gain[i] = level * fadeGain;
+                fadeGain *= fadeStep;
+
+                if (fadeGain < silence
+                    || (n >= envelopeStart && n >= attackSamples && bodyEnv < silence
+                        && (k.subLevel <= 0.0f || subEnv < silence) && clickEnv < silence))
+                {
+                    block.length = i + 1;
+                    voice.active = false;
+                    break;
+                }
             }
         }
 
@@ -177,18 +217,25 @@ namespace
         voice.fadeGain = fadeGain;
     }
 
-    /** The body: a sine, driven. Independent from sample to sample. */
+    /** The body: a sine, driven. Independent from sample to sample, so two at a time go
+        through the lanes of the sine and the tanh. */
     void driveBody (const KickState& k, KickBlock& block) noexcept
     {
-        for (int i = 0; i < block.length; ++i)
+        int i = 0;
+
+        for (; i + 2 <= block.length; i += 2)
+            dsp_rules::sinePair (block.phases + i, block.sines + i);
+
+        if (i < block.length)
             block.sines[i] = dsp_rules::sine (block.phases[i]);
 
-        for (int i = 0; i < block.length; ++i)
-        {
-            const auto s = block.sines[i];
-            block.driven[i] =
-                detmath::tanh ((1.0f + k.punchAmount * block.punch[i]) * block.body[i] * s * k.driveGain) * k.driveNorm;
-        }
+        for (i = 0; i < block.length; ++i)
+            block.driven[i] = (1.0f + k.punchAmount * block.punch[i]) * block.body[i] * block.sines[i] * k.driveGain;
+
+        detmath::tanhEach (block.driven, block.driven, block.length);
+
+        for (i = 0; i < block.length; ++i)
+            block.driven[i] *= k.driveNorm;
     }
 
     /** The click of the samples whose click envelope is still above the threshold; the noise
