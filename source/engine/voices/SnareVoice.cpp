@@ -144,10 +144,19 @@ namespace
         voice.fadeGain = fadeGain;
     }
 
-    /** The two body sines of each sample. */
+    /** The two body sines of each sample, two samples of one oscillator at a time: neighbouring
+        samples nearly always share a quadrant, which the pair form runs fastest on. */
     void sines (SnareBlock& block) noexcept
     {
-        for (int i = 0; i < block.length; ++i)
+        int i = 0;
+
+        for (; i + 2 <= block.length; i += 2)
+        {
+            dsp_rules::sinePair (block.phases1 + i, block.sines1 + i);
+            dsp_rules::sinePair (block.phases2 + i, block.sines2 + i);
+        }
+
+        for (; i < block.length; ++i)
         {
             block.sines1[i] = dsp_rules::sine (block.phases1[i]);
             block.sines2[i] = dsp_rules::sine (block.phases2[i]);
