@@ -2,6 +2,10 @@
 
 #include "engine/dsp/DeterministicMath.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /** Two-at-a-time forms of some of detmath's float functions, for loops over independent
     samples. Each lane of a pair does exactly the scalar function's IEEE operations in the same
     order, in double lanes of one vector register (divpd, mulpd, ... on SSE2), so every result
@@ -46,7 +50,7 @@ namespace detmath
             // cvtps2pd; the generic conversion goes through the integer registers.
             using FourFloats = float __attribute__ ((vector_size (16)));
             const FourFloats wide { x[0], x[1], 0.0f, 0.0f };
-            return __builtin_ia32_cvtps2pd (wide);
+            return (Doubles) _mm_cvtps_pd ((__m128) wide);
 #else
             return __builtin_convertvector(x, Doubles);
 #endif
