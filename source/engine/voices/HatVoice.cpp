@@ -394,10 +394,13 @@ namespace
                 // loop of its own the processor would wait for it at every sample.
                 fizzSmooth += 0.25f * (held - fizzSmooth);
                 block.fizzSmooth[i] = fizzSmooth;
-                const auto in =
-                    lanes (noiseGain * DrawSequence::toNoise (midSeed), sideGain * DrawSequence::toNoise (sideSeed),
-                           DrawSequence::toNoise (fizzSeed), 0.0f);
-                std::memcpy (block.filterIn[i], &in, sizeof (in));
+                // Stored lane by lane: building the vector in registers would take shuffles
+                // the loop has no room for; the filter loop reads it whole much later.
+                auto* in = block.filterIn[i];
+                in[0] = noiseGain * DrawSequence::toNoise (midSeed);
+                in[1] = sideGain * DrawSequence::toNoise (sideSeed);
+                in[2] = DrawSequence::toNoise (fizzSeed);
+                in[3] = 0.0f;
             }
 
             hat.fizzHeld = held;
@@ -412,9 +415,11 @@ namespace
                 const auto midSeed = DrawSequence::ahead (seed, 1);
                 const auto sideSeed = DrawSequence::ahead (seed, 2);
                 seed = sideSeed;
-                const auto in = lanes (noiseGain * DrawSequence::toNoise (midSeed),
-                                       sideGain * DrawSequence::toNoise (sideSeed), 0.0f, 0.0f);
-                std::memcpy (block.filterIn[i], &in, sizeof (in));
+                auto* in = block.filterIn[i];
+                in[0] = noiseGain * DrawSequence::toNoise (midSeed);
+                in[1] = sideGain * DrawSequence::toNoise (sideSeed);
+                in[2] = 0.0f;
+                in[3] = 0.0f;
             }
         }
 
