@@ -8,6 +8,28 @@
 #include <immintrin.h>
 #endif
 
+#if JUCE_USE_SSE_INTRINSICS
+namespace
+{
+    /** One step of a group of combs, a comb per lane, in any vector width: the sample read
+        (output) goes through the comb's damping into its state and back with the feedback,
+        each stage rid of tiny values as JUCE_UNDENORMALISE does (+0.1, then -0.1). Both widths
+        do exactly the scalar loop's operations in its order; nothing is fused. Arguments by
+        reference, so that a 256-bit vector never crosses a function boundary of code built
+        for plain x86-64. */
+    template <typename Vector>
+    inline __attribute__ ((always_inline)) void stepCombLanes (Vector& output, Vector& state, const Vector& keep,
+                                                               const Vector& damp, const Vector& in,
+                                                               const Vector& feedback, const Vector& tenth) noexcept
+    {
+        state = output * keep + state * damp;
+        state = (state + tenth) - tenth;
+        const Vector temp = in + state * feedback;
+        output = (temp + tenth) - tenth;
+    }
+} // namespace
+#endif
+
 ReverbCore::ReverbCore()
 {
     setParameters (Parameters());
@@ -350,13 +372,7 @@ void ReverbCore::processCombs (int n) noexcept
                 const auto fb = steady ? feedbackAll : _mm_set1_ps (feedbackValues[at]);
 
                 for (int g = 0; g < 4; ++g)
-                {
-                    last[g] = _mm_add_ps (_mm_mul_ps (values[g][t], keep), _mm_mul_ps (last[g], damp));
-                    last[g] = _mm_sub_ps (_mm_add_ps (last[g], tenth), tenth);
-
-                    const auto temp = _mm_add_ps (in, _mm_mul_ps (last[g], fb));
-                    values[g][t] = _mm_sub_ps (_mm_add_ps (temp, tenth), tenth);
-                }
+                    stepCombLanes (values[g][t], last[g], keep, damp, in, fb, tenth);
             }
 
             for (int g = 0; g < 4; ++g)
@@ -483,13 +499,7 @@ __attribute__ ((target ("avx"))) int ReverbCore::processCombsWide (int i, int st
             const auto fb = steady ? feedbackAll : _mm256_set1_ps (feedbackValues[at]);
 
             for (int g = 0; g < 2; ++g)
-            {
-                last[g] = _mm256_add_ps (_mm256_mul_ps (values[g][t], keep), _mm256_mul_ps (last[g], damp));
-                last[g] = _mm256_sub_ps (_mm256_add_ps (last[g], tenth), tenth);
-
-                const auto temp = _mm256_add_ps (in, _mm256_mul_ps (last[g], fb));
-                values[g][t] = _mm256_sub_ps (_mm256_add_ps (temp, tenth), tenth);
-            }
+                stepCombLanes (values[g][t], last[g], keep, damp, in, fb, tenth);
         }
 
         for (int g = 0; g < 2; ++g)
