@@ -4,6 +4,7 @@
 #include "engine/dsp/SampleLanes.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -129,36 +130,10 @@ namespace
 
         // Past the attack and hold, with the click's envelope below the threshold (where it
         // stays), most of the tests are settled and a leaner loop does the rest.
-        if (block.startAge >= std::max (attackSamples, envelopeStart) && clickEnv < silence)
+        const auto run = [&] (auto settledTag)
         {
-            const auto subEnds = ! (k.subLevel <= 0.0f);
+            constexpr bool settled = decltype (settledTag)::value;
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                dsp_rules::advancePhase (phase, block.increments[i]);
-                block.phases[i] = phase;
-
-                block.body[i] = bodyEnv;
-                block.sub[i] = subEnv;
-                bodyEnv *= k.bodyStep;
-                subEnv *= k.subStep;
-
-                block.punch[i] = punchEnv;
-                punchEnv *= k.punchStep;
-
-                block.gain[i] = level * fadeGain;
-                fadeGain *= fadeStep;
-
-                if (fadeGain < silence || (bodyEnv < silence && (! subEnds || subEnv < silence)))
-                {
-                    block.length = i + 1;
-                    voice.active = false;
-                    break;
-                }
-            }
-        }
-        else
-        {
             for (int i = 0; i < numSamples; ++i)
             {
                 const auto n = block.startAge + i;
@@ -166,11 +141,11 @@ namespace
                 dsp_rules::advancePhase (phase, block.increments[i]);
                 block.phases[i] = phase;
 
-                if (n < attackSamples)
+                if (! settled && n < attackSamples)
                 {
                     block.body[i] = block.sub[i] = (float) n / (float) attackSamples;
                 }
-                else if (n < envelopeStart)
+                else if (! settled && n < envelopeStart)
                 {
                     block.body[i] = block.sub[i] = 1.0f;
                 }
@@ -185,29 +160,39 @@ namespace
                 block.punch[i] = punchEnv;
                 punchEnv *= k.punchStep;
 
-                // The click is worked out later for the samples whose envelope is still above the
-                // threshold: those come first, as the envelope only falls.
-                block.clickEnv[i] = clickEnv;
+                if constexpr (! settled)
+                {
+                    // The click is worked out later for the samples whose envelope is still
+                    // above the threshold: those come first, as the envelope only falls.
+                    block.clickEnv[i] = clickEnv;
 
-                if (clickEnv > silence)
-                    block.clickSamples = i + 1;
+                    if (clickEnv > silence)
+                        block.clickSamples = i + 1;
 
-                if (clickEnv >= silence) // exactly at the threshold it keeps decaying so the end test can pass
-                    clickEnv *= k.clickStep;
+                    if (clickEnv >= silence) // exactly at the threshold it keeps decaying so the end test can pass
+                        clickEnv *= k.clickStep;
+                }
 
                 block.gain[i] = level * fadeGain;
                 fadeGain *= fadeStep;
 
-                if (fadeGain < silence
-                    || (n >= envelopeStart && n >= attackSamples && bodyEnv < silence
-                        && (k.subLevel <= 0.0f || subEnv < silence) && clickEnv < silence))
+                const auto tailDone = settled ? bodyEnv < silence && (k.subLevel <= 0.0f || subEnv < silence)
+                                              : n >= envelopeStart && n >= attackSamples && bodyEnv < silence
+                                                    && (k.subLevel <= 0.0f || subEnv < silence) && clickEnv < silence;
+
+                if (fadeGain < silence || tailDone)
                 {
                     block.length = i + 1;
                     voice.active = false;
                     break;
                 }
             }
-        }
+        };
+
+        if (block.startAge >= std::max (attackSamples, envelopeStart) && clickEnv < silence)
+            run (std::true_type {});
+        else
+            run (std::false_type {});
 
         k.phase = phase;
         k.bodyEnv = bodyEnv;
