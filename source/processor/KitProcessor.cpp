@@ -3,6 +3,7 @@
 #include "editor/KitEditor.h"
 #include "engine/OfflineRender.h"
 #include "engine/dsp/DspRules.h"
+#include "engine/dsp/SampleLanes.h"
 #include "engine/dsp/SoftClipper.h"
 #include "processor/PluginState.h"
 #include "presets/XmlReading.h"
@@ -294,26 +295,6 @@ void KitProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, Bloc
     block.triggered = true;
 }
 
-namespace
-{
-    /** The largest magnitude among the samples (NaNs ignored), four running maxima side by side:
-        the largest of a set does not depend on the order it is looked through in. */
-    float peakOf (const float* samples, int n) noexcept
-    {
-        float lanes[4] = {};
-        int i = 0;
-
-        for (; i + 4 <= n; i += 4)
-            for (int lane = 0; lane < 4; ++lane)
-                lanes[lane] = juce::jmax (lanes[lane], std::abs (samples[i + lane]));
-
-        for (; i < n; ++i)
-            lanes[0] = juce::jmax (lanes[0], std::abs (samples[i]));
-
-        return juce::jmax (lanes[0], lanes[1], lanes[2], lanes[3]);
-    }
-} // namespace
-
 void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels,
                                      bool silentBlock) noexcept
 {
@@ -359,7 +340,7 @@ void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uin
                 for (int i = 0; i < n; ++i)
                     samples[i] *= gains[i];
 
-            if (peakOf (samples, n) > 0.8f)
+            if (sample_lanes::peakMagnitude (samples, n) > 0.8f)
                 for (int i = 0; i < n; ++i)
                     samples[i] = softClip (samples[i]);
         }

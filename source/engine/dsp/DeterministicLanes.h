@@ -153,23 +153,32 @@ namespace detmath
         store (y, toFloats ((Doubles) ((DoubleBits) v ^ ((quadrant & 2u) << 62))));
     }
 
+    namespace lanes
+    {
+        /** y[i] = f (x[i]) for count values: pairs through the pair form, an odd last one
+            through the scalar function. */
+        template <typename PairFunction, typename ScalarFunction>
+        inline void inPairs (PairFunction pair, ScalarFunction single, const float* x, float* y, int count) noexcept
+        {
+            int i = 0;
+            for (; i + 2 <= count; i += 2)
+                pair (x + i, y + i);
+            if (i < count)
+                y[i] = single (x[i]);
+        }
+    } // namespace lanes
+
     /** y[i] = tanh (x[i]) for count values, bit for bit, two at a time. */
     inline void tanhEach (const float* x, float* y, int count) noexcept
     {
-        int i = 0;
-        for (; i + 2 <= count; i += 2)
-            tanhPair (x + i, y + i);
-        if (i < count)
-            y[i] = detmath::tanh (x[i]);
+        lanes::inPairs (
+            tanhPair, [] (float v) { return detmath::tanh (v); }, x, y, count);
     }
 
     /** y[i] = sin (x[i]) for count values, bit for bit, two at a time. */
     inline void sinEach (const float* x, float* y, int count) noexcept
     {
-        int i = 0;
-        for (; i + 2 <= count; i += 2)
-            sinPair (x + i, y + i);
-        if (i < count)
-            y[i] = detmath::sin (x[i]);
+        lanes::inPairs (
+            sinPair, [] (float v) { return detmath::sin (v); }, x, y, count);
     }
 } // namespace detmath

@@ -1,4 +1,5 @@
 #include "engine/dsp/ReverbCore.h"
+#include "engine/dsp/SampleLanes.h"
 
 #if JUCE_USE_SSE_INTRINSICS
 #include <xmmintrin.h>
@@ -149,30 +150,14 @@ void ReverbCore::clear() noexcept
 
 float ReverbCore::peakOfState() const noexcept
 {
-    // Four running maxima side by side; the largest of them at the end.
-    const auto peakOf = [] (const float* samples, int n, float peak)
-    {
-        float lanes[4] = { peak, peak, peak, peak };
-        int i = 0;
-
-        for (; i + 4 <= n; i += 4)
-            for (int lane = 0; lane < 4; ++lane)
-                lanes[lane] = std::max (lanes[lane], std::abs (samples[i + lane]));
-
-        for (; i < n; ++i)
-            lanes[0] = std::max (lanes[0], std::abs (samples[i]));
-
-        return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
-    };
-
-    auto peak = peakOf (combLast, numCombs, 0.0f);
+    auto peak = sample_lanes::peakMagnitude (combLast, numCombs, 0.0f);
 
     for (const auto& line : combs)
-        peak = peakOf (line.buffer, line.size, peak);
+        peak = sample_lanes::peakMagnitude (line.buffer, line.size, peak);
 
     for (const auto& channel : allPasses)
         for (const auto& line : channel)
-            peak = peakOf (line.buffer, line.size, peak);
+            peak = sample_lanes::peakMagnitude (line.buffer, line.size, peak);
 
     return peak;
 }

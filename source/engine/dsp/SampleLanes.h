@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 /** Unaligned loads and adds of one sample (float) or of a vector of samples, for the mix loops
     that run independent samples side by side, each lane doing one sample's arithmetic in the
-    same order as the one-at-a-time loop. */
+    same order as the one-at-a-time loop; and the peak of a run of samples. */
 namespace sample_lanes
 {
     template <typename Sample>
@@ -22,5 +24,22 @@ namespace sample_lanes
         std::memcpy (&y, target, sizeof (y));
         y += x;
         std::memcpy (target, &y, sizeof (y));
+    }
+
+    /** The largest of peak and the samples' magnitudes (NaNs ignored), four running maxima side
+        by side: the largest of a set does not depend on the order it is looked through in. */
+    inline float peakMagnitude (const float* samples, int n, float peak = 0.0f) noexcept
+    {
+        float lanes[4] = { peak, peak, peak, peak };
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                lanes[lane] = std::max (lanes[lane], std::abs (samples[i + lane]));
+
+        for (; i < n; ++i)
+            lanes[0] = std::max (lanes[0], std::abs (samples[i]));
+
+        return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
     }
 } // namespace sample_lanes
