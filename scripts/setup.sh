@@ -18,6 +18,7 @@ packages=(
     ardour
     lv2-dev sordi lilv-utils
     sox
+    ccache
 )
 
 missing=()
