@@ -205,3 +205,14 @@ namespace
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (Kick, KickClickType, ::testing::Values (0, 1, 2), clickTypeName);
+
+TEST (KickClick, TheTickKeepsItsAngleHoweverFarItsPhaseHasRun)
+{
+    // The tick's phase counts whole cycles (640 of them in 40 ms at 16 kHz); its angle must
+    // come from the fraction alone, not from the phase rounded to single precision.
+    for (const auto cycles : { 0.0, 1.0, 640.0, 5000.0 })
+        for (const auto fraction : { 0.0, 0.1, 0.25, 0.4, 0.75, 0.9 })
+            EXPECT_NEAR (dsp_rules::sineOfUnwrappedPhase (cycles + fraction),
+                         std::sin (juce::MathConstants<double>::twoPi * fraction), 1.0e-6)
+                << cycles << " cycles + " << fraction;
+}

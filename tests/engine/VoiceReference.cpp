@@ -64,7 +64,7 @@ void voice_reference::renderKick (Voice& voice, VoiceContext& context, const Voi
             else if (k.clickType == tickClick)
             {
                 k.clickPhase += k.clickInc;
-                click = sine (k.clickPhase);
+                click = sineOfUnwrappedPhase (k.clickPhase);
             }
             else
             {

@@ -99,6 +99,14 @@ namespace dsp_rules
         return detmath::sin (juce::MathConstants<float>::twoPi * (float) phase);
     }
 
+    /** The sine of a phase that is never wrapped and counts whole cycles (the kick's tick click):
+        the angle is formed from the phase's fractional part in double, so it keeps its
+        precision however far the phase has run. */
+    inline float sineOfUnwrappedPhase (double phase) noexcept
+    {
+        return detmath::sin ((float) (juce::MathConstants<double>::twoPi * (phase - std::floor (phase))));
+    }
+
     /** sine () of two phases at once, to the bit: out[j] = sine (phases[j]). */
     inline void sinePair (const double* phases, float* out) noexcept
     {

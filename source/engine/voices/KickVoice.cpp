@@ -242,7 +242,7 @@ namespace
             else if (k.clickType == tickClick)
             {
                 k.clickPhase += k.clickInc;
-                click = dsp_rules::sine (k.clickPhase);
+                click = dsp_rules::sineOfUnwrappedPhase (k.clickPhase);
             }
             else
             {
