@@ -65,6 +65,8 @@ TEST_P (ToolRejects, WithOneLineOnStderrAndLeavesEveryFileAsItWas)
     writeMidiFile (inputs.getChildFile ("piano.mid"), { { 0, 60, 90, 480, 0, 1 }, { 480, 64, 90, 480, 0, 1 } });
     writeBytes (inputs.getChildFile ("division0.mid"), midiFileBytes (0, 0, { twoHitTrack() }));
     writeBytes (inputs.getChildFile ("header-only.mid"), midiFileBytes (0, 96, {}));
+    writeBytes (inputs.getChildFile ("high-key.mid"),
+                midiFileBytes (0, 96, { { 0x00, 0x99, 0x80, 100, 0x30, 0x89, 0x80, 0, 0x00, 0xff, 0x2f, 0x00 } }));
     writeBytes (inputs.getChildFile ("wave.mid"), { 'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E' });
     auto shortHeader = midiFileBytes (0, 96, {});
     shortHeader.resize (10);
@@ -105,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P (
                    "the header chunk at byte 0 claims 6 bytes, but the file ends 2 bytes later" },
         BadInput { "WaveFileAsMidi", "midi|{dir}/inputs/wave.mid|-o|{dir}/out.wav", 1,
                    "a RIFF file, but not RIFF MIDI (byte 8)" },
+        BadInput { "MidiFileWhoseOnlyNoteHasAKeyOf128", "midi|{dir}/inputs/high-key.mid|-o|{dir}/out.wav", 1,
+                   "MIDI file has no notes (skipped 2 events with a data byte of 128 or more" },
         BadInput { "MidiFileWithoutNotes", "midi|{dir}/inputs/silent.mid|-o|{dir}/out.wav", 1,
                    "MIDI file has no notes" },
         BadInput { "MissingStateFile", "demo|-o|{dir}/out.wav|--state|{dir}/inputs/none.state", 1,

@@ -203,6 +203,17 @@ INSTANTIATE_TEST_SUITE_P (
                      return bytes;
                  },
                  "" },
+        Damage { "KeyAndVelocityBytesWithTheTopBitSet",
+                 [] (auto)
+                 {
+                     // Before any note the kit plays: a key of 164 (36 with a flipped bit), then
+                     // a velocity of 228 on running status.
+                     std::vector<juce::uint8> track { 0x00, 0x99, 0xa4, 100, 0x00, 38, 0xe4 };
+                     const auto hits = twoHitTrack();
+                     track.insert (track.end(), hits.begin(), hits.end());
+                     return midiFileBytes (1, 96, { track });
+                 },
+                 "skipped 2 events with a data byte of 128 or more, which MIDI does not allow; the first at 0.000 s" },
         Damage { "RiffMidiWrapper",
                  [] (auto bytes)
                  {

@@ -230,6 +230,16 @@ namespace render
             return {};
         }
 
+        /** False when a channel message carries a byte with the top bit set after its status. */
+        bool hasValidDataBytes (const juce::MidiMessage& message) noexcept
+        {
+            const auto* raw = message.getRawData();
+            for (int i = 1; i < message.getRawDataSize(); ++i)
+                if (raw[i] >= 0x80)
+                    return false;
+            return true;
+        }
+
         /** Tick to seconds through the tempo map, in O(log n) per event. */
         class TickClock
         {
@@ -324,6 +334,8 @@ namespace render
 
         const TickClock clock (layout.division, tempoChanges);
         bool hasNotes = false;
+        int outOfRange = 0;
+        double firstOutOfRange = 0.0;
 
         for (int track = 0; track < midiFile.getNumTracks(); ++track)
         {
@@ -355,6 +367,15 @@ namespace render
                 if (message.isMetaEvent() || message.isSysEx() || message.getChannel() == 0)
                     continue;
 
+                // The JUCE reader takes any byte as data, so one flipped bit can give a key or a
+                // velocity of 128 or more, which no receiver expects.
+                if (! hasValidDataBytes (message))
+                {
+                    if (outOfRange++ == 0)
+                        firstOutOfRange = seconds;
+                    continue;
+                }
+
                 if (message.isNoteOn())
                 {
                     hasNotes = true;
@@ -365,8 +386,17 @@ namespace render
             }
         }
 
+        const auto skipped = outOfRange == 0
+                                 ? juce::String()
+                                 : "skipped " + juce::String (outOfRange) + (outOfRange == 1 ? " event" : " events")
+                                       + " with a data byte of 128 or more, which MIDI does not allow; the first at "
+                                       + juce::String (firstOutOfRange, 3) + " s";
+
         if (! hasNotes)
-            return "MIDI file has no notes: " + name;
+            return "MIDI file has no notes" + (skipped.isEmpty() ? juce::String() : " (" + skipped + ")") + ": " + name;
+
+        if (skipped.isNotEmpty() && warnings != nullptr)
+            warnings->add (name + ": " + skipped);
 
         sortAndMeasure (result);
         return {};

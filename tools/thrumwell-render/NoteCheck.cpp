@@ -41,6 +41,8 @@ namespace render
                 continue;
 
             const auto note = event.message.getNoteNumber();
+            if (! juce::isPositiveAndBelow (note, (int) found.size()))
+                continue;
             if (playsASound (processor, note))
                 return {};
             found[(size_t) note] = true;
