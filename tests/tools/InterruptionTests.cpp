@@ -134,9 +134,19 @@ TEST_P (StoppedBinary, ExitsWithItsCodeAndLeavesTheFolderAsItWas)
         argv.push_back (argument.data());
     argv.push_back (nullptr);
 
-    // The child inherits the test's temporary HOME, so it touches no real user folder.
+    // The child inherits the test's temporary HOME, so it touches no real user folder; its
+    // signals start at their defaults even when the test runs under nohup.
+    posix_spawnattr_t attributes;
+    ASSERT_EQ (::posix_spawnattr_init (&attributes), 0);
+    sigset_t defaults;
+    sigemptyset (&defaults);
+    sigaddset (&defaults, GetParam().signal);
+    ::posix_spawnattr_setsigdefault (&attributes, &defaults);
+    ::posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    ASSERT_EQ (::posix_spawn (&child, binary.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const auto spawned = ::posix_spawn (&child, binary.c_str(), nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy (&attributes);
+    ASSERT_EQ (spawned, 0);
 
     // Once the stems folder is there and the mix has its temporary file, the render is under way.
     const auto started = juce::Time::getMillisecondCounter();
@@ -154,7 +164,8 @@ TEST_P (StoppedBinary, ExitsWithItsCodeAndLeavesTheFolderAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P (Signals, StoppedBinary,
-                          ::testing::Values (StopCase { "CtrlC", SIGINT, 130 }, StopCase { "Terminate", SIGTERM, 143 }),
+                          ::testing::Values (StopCase { "HangUp", SIGHUP, 129 }, StopCase { "CtrlC", SIGINT, 130 },
+                                             StopCase { "Quit", SIGQUIT, 131 }, StopCase { "Terminate", SIGTERM, 143 }),
                           [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 //==============================================================================
@@ -163,7 +174,8 @@ struct HardStopCase
     const char* label;
     bool polling; // a render loop is checking for the stop request
     std::vector<int> signals;
-    int exitCode; // 42: the run went on with a stop request
+    int exitCode; // 42: the run went on with a stop request, 0: without one
+    bool startedUnderNohup = false;
 };
 
 class HardStop : public ::testing::TestWithParam<HardStopCase>
@@ -180,6 +192,7 @@ TEST_P (HardStop, RemovesWhatTheRunMadeWhereNothingPollsForTheRequest)
     ASSERT_GE (child, 0);
     if (child == 0)
     {
+        std::signal (SIGHUP, GetParam().startedUnderNohup ? SIG_IGN : SIG_DFL);
         render::installSignalHandlers();
         {
             render::OutputFiles files;
@@ -211,5 +224,9 @@ INSTANTIATE_TEST_SUITE_P (Signals, HardStop,
                           ::testing::Values (HardStopCase { "FirstCtrlCOnlyAsks", false, { SIGINT }, 42 },
                                              HardStopCase { "SecondCtrlCStopsAtOnce", true, { SIGINT, SIGINT }, 130 },
                                              HardStopCase { "TerminateWhileRendering", true, { SIGTERM }, 42 },
-                                             HardStopCase { "TerminateElsewhere", false, { SIGTERM }, 143 }),
+                                             HardStopCase { "TerminateElsewhere", false, { SIGTERM }, 143 },
+                                             HardStopCase { "HangUpWhileRendering", true, { SIGHUP }, 42 },
+                                             HardStopCase { "HangUpElsewhere", false, { SIGHUP }, 129 },
+                                             HardStopCase { "QuitElsewhere", false, { SIGQUIT }, 131 },
+                                             HardStopCase { "HangUpUnderNohupIsIgnored", true, { SIGHUP }, 0, true }),
                           [] (const auto& testCase) { return std::string (testCase.param.label); });

@@ -425,7 +425,9 @@ Exit status:
   2    the command line cannot be used (unknown options, bad values, a bad --set, an unknown
        preset, an output that would overwrite an input; also no arguments at all, which prints
        this text to stderr)
+  129  stopped by SIGHUP (the terminal closed, an ssh session dropped)
   130  interrupted with Ctrl-C (a second Ctrl-C stops at once)
+  131  stopped by SIGQUIT (Ctrl-\)
   143  stopped by SIGTERM
 Problems are reported in one line each on stderr.
 )";

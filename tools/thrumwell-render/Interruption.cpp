@@ -56,14 +56,23 @@ namespace render
                 ::_exit (exitInterrupted);
             }
 
+            const auto exitCode = 128 + signalNumber;
             if (pollingDepth.load() > 0 && ! stopRequested.load())
             {
-                requestCancel (exitTerminated);
+                requestCancel (exitCode);
                 return;
             }
 
             removeListed();
-            ::_exit (exitTerminated);
+            ::_exit (exitCode);
+        }
+
+        constexpr int stoppingSignals[] { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
+
+        void addStoppingSignals (sigset_t& set) noexcept
+        {
+            for (const auto signalNumber : stoppingSignals)
+                sigaddset (&set, signalNumber);
         }
     } // namespace
 
@@ -73,10 +82,17 @@ namespace render
         std::memset (&action, 0, sizeof (action));
         action.sa_handler = onSignal;
         sigemptyset (&action.sa_mask);
-        sigaddset (&action.sa_mask, SIGINT);
-        sigaddset (&action.sa_mask, SIGTERM);
-        ::sigaction (SIGINT, &action, nullptr);
-        ::sigaction (SIGTERM, &action, nullptr);
+        addStoppingSignals (action.sa_mask);
+
+        for (const auto signalNumber : stoppingSignals)
+        {
+            struct sigaction previous;
+            if (signalNumber == SIGHUP && ::sigaction (SIGHUP, nullptr, &previous) == 0
+                && previous.sa_handler == SIG_IGN)
+                continue;
+
+            ::sigaction (signalNumber, &action, nullptr);
+        }
 
         std::signal (SIGPIPE, SIG_IGN);
     }
@@ -136,8 +152,7 @@ namespace render
     {
         sigset_t held;
         sigemptyset (&held);
-        sigaddset (&held, SIGINT);
-        sigaddset (&held, SIGTERM);
+        addStoppingSignals (held);
         sigemptyset (&previousMask);
         ::sigprocmask (SIG_BLOCK, &held, &previousMask);
     }

@@ -16,7 +16,7 @@ namespace render
     /** Runs the tool on the arguments after the program name, writing results to out and
         problems (one line each) and the progress bar to err. Returns the process exit code:
         0 on success, 1 when a render, read or write failed, 2 for a command line that cannot
-        be used, 130 after Ctrl-C and 143 after SIGTERM. Needs JUCE's message manager (the
+        be used, 128 and the signal's number after SIGHUP, Ctrl-C, SIGQUIT or SIGTERM. Needs JUCE's message manager (the
         processor's parameter state is a timer). */
     int runTool (const juce::StringArray& arguments, std::ostream& out, std::ostream& err,
                  const TerminalInfo& terminal = {});
