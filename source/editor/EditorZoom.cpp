@@ -1,5 +1,6 @@
 #include "EditorZoom.h"
 
+#include "presets/AtomicFile.h"
 #include "presets/XmlReading.h"
 
 namespace EditorZoom
@@ -43,11 +44,11 @@ namespace EditorZoom
 
     bool save (const juce::File& file, int percent)
     {
-        if (! isStep (percent) || ! file.getParentDirectory().createDirectory())
+        if (! isStep (percent) || ! AtomicFile::createFolder (file.getParentDirectory()))
             return false;
 
         juce::XmlElement xml (tagName);
         xml.setAttribute (zoomAttribute, percent);
-        return xml.writeTo (file);
+        return AtomicFile::replaceWithXml (file, xml);
     }
 } // namespace EditorZoom

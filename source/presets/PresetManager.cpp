@@ -1,39 +1,9 @@
 #include "PresetManager.h"
 
+#include "AtomicFile.h"
 #include "ParameterTree.h"
 #include "PresetName.h"
 #include "XmlReading.h"
-
-namespace
-{
-    // Writes next to the target and renames over it, so a failed write never leaves a
-    // half-written file or destroys the previous one.
-    bool writeReplacing (const juce::XmlElement& xml, const juce::File& target)
-    {
-        if (target.isDirectory())
-            return false;
-
-        auto temp = target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName(), ".part", false);
-        bool written = false;
-
-        {
-            juce::FileOutputStream out (temp);
-
-            if (out.openedOk())
-            {
-                xml.writeTo (out);
-                out.flush();
-                written = out.getStatus().wasOk();
-            }
-        }
-
-        if (written && temp.replaceFileIn (target))
-            return true;
-
-        temp.deleteFile();
-        return false;
-    }
-} // namespace
 
 PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s, const juce::String& name,
                               const juce::String& ext)
@@ -50,9 +20,7 @@ juce::File PresetManager::presetsFolder() const
                       .getChildFile (productName)
                       .getChildFile ("Presets");
 
-    if (! folder.isDirectory())
-        folder.createDirectory();
-
+    AtomicFile::createFolder (folder);
     return folder;
 }
 
@@ -82,12 +50,12 @@ bool PresetManager::savePreset (const juce::String& name)
     if (file == juce::File())
         return false;
 
-    if (! file.getParentDirectory().createDirectory().wasOk())
+    if (! AtomicFile::createFolder (file.getParentDirectory()))
         return false;
 
     auto xml = ParameterTree::ownContent (state.copyState(), processor).createXml();
 
-    if (xml == nullptr || ! writeReplacing (*xml, file))
+    if (xml == nullptr || ! AtomicFile::replaceWithXml (file, *xml))
         return false;
 
     currentName = name;
@@ -203,7 +171,7 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
         }
 
     auto factoryFolder = presetsFolder().getChildFile ("Factory");
-    factoryFolder.createDirectory();
+    AtomicFile::createFolder (factoryFolder);
 
     for (const auto& preset : presets)
     {
@@ -226,7 +194,9 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
 
         tree.setProperty ("factoryVersion", version, nullptr);
 
+        // Many instances may start at once (a host that runs each plug-in in its own process):
+        // each may write the same file, and each rename leaves one complete copy.
         if (auto xml = tree.createXml())
-            writeReplacing (*xml, file);
+            AtomicFile::replaceWithXml (file, *xml);
     }
 }

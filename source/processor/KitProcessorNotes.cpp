@@ -2,6 +2,8 @@
 
 #include "processor/KitProcessor.h"
 
+#include "presets/AtomicFile.h"
+
 juce::File KitProcessor::defaultNotesFile()
 {
     return presetManager.presetsFolder().getParentDirectory().getChildFile ("DefaultNotes.xml");
@@ -13,5 +15,6 @@ bool KitProcessor::saveDefaultNotes()
     if (xml == nullptr)
         return false;
 
-    return xml->writeTo (defaultNotesFile());
+    // Other instances (other processes too) read this file when they start.
+    return AtomicFile::replaceWithXml (defaultNotesFile(), *xml);
 }

@@ -1,5 +1,7 @@
 #include "Lv2Turtle.h"
 
+#include "presets/AtomicFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -414,8 +416,8 @@ namespace Lv2Turtle
                 continue;
             }
 
-            // replaceWithText goes through a temporary file, so a failed write keeps the old one.
-            if (! file.replaceWithText (text, false, false, "\n"))
+            // A failed write keeps the old file (replaceWithText's fallback could delete it).
+            if (! AtomicFile::replaceWithData (file, text.toRawUTF8(), text.getNumBytesAsUTF8()))
                 return "cannot write " + file.getFullPathName();
         }
 
