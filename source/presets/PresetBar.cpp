@@ -80,7 +80,8 @@ void PresetBar::refresh()
 
 juce::PopupMenu PresetBar::buildPresetMenu()
 {
-    const auto list = manager.presetList();
+    const auto scan = manager.scanPresets();
+    const auto& list = scan.names;
     const auto current = manager.currentName;
 
     juce::PopupMenu menu, pending;
@@ -138,8 +139,13 @@ juce::PopupMenu PresetBar::buildPresetMenu()
 
     flush();
 
-    if (list.isEmpty())
+    if (list.isEmpty() && scan.complete)
         menu.addItem (juce::PopupMenu::Item ("(no saved presets yet)").setEnabled (false));
+
+    // The walk stops early in a folder too big or too deep to list in a moment.
+    if (! scan.complete)
+        menu.addItem (juce::PopupMenu::Item ("(some presets not listed: the presets folder is too big or too deep)")
+                          .setEnabled (false));
 
     return menu;
 }

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "ParameterTree.h"
 #include "PresetName.h"
+#include "PresetScan.h"
 #include "XmlReading.h"
 
 PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s, const juce::String& name,
@@ -37,7 +38,8 @@ juce::File PresetManager::fileForName (const juce::String& name) const
     auto folder = presetsFolder();
     auto file = folder.getChildFile (name + extension);
 
-    if (! file.isAChildOf (folder))
+    // A link to a folder may lead out of the presets folder; such names are refused too.
+    if (! file.isAChildOf (folder) || ! PresetScan::staysInside (file.getParentDirectory(), folder))
         return {};
 
     return file;
@@ -90,24 +92,9 @@ bool PresetManager::deletePreset (const juce::String& name)
     return file.deleteFile();
 }
 
-juce::StringArray PresetManager::presetList() const
-{
-    auto folder = presetsFolder();
-    juce::StringArray names;
+PresetScan::Result PresetManager::scanPresets() const { return PresetScan::findPresets (presetsFolder(), extension); }
 
-    // noCycles: a symbolic link back up the tree must not make the scan run away.
-    for (const auto& file :
-         folder.findChildFiles (juce::File::findFiles, true, "*" + extension, juce::File::FollowSymlinks::noCycles))
-    {
-        auto path = file.getParentDirectory().getRelativePathFrom (folder).replaceCharacter ('\\', '/');
-        auto base = file.getFileNameWithoutExtension();
-
-        names.add (path.isEmpty() || path == "." ? base : path + "/" + base);
-    }
-
-    names.sort (true);
-    return names;
-}
+juce::StringArray PresetManager::presetList() const { return scanPresets().names; }
 
 juce::StringArray PresetManager::folderList() const
 {

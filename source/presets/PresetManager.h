@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FactoryPresets.h"
+#include "PresetScan.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,8 +30,12 @@ public:
     /** Deletes a preset file; currentName is kept even when it names the deleted preset. */
     bool deletePreset (const juce::String& name);
 
-    /** Every preset below the folder, as relative names with "/", sorted ignoring case. */
+    /** Every preset below the folder, as relative names with "/", sorted ignoring case. Links
+        to folders outside the presets folder are not followed; the walk is bounded (PresetScan). */
     juce::StringArray presetList() const;
+
+    /** presetList() and whether the walk saw everything (false when it hit its limits). */
+    PresetScan::Result scanPresets() const;
 
     /** The distinct folder parts of presetList(), sorted ignoring case. */
     juce::StringArray folderList() const;

@@ -298,3 +298,18 @@ TEST_F (PresetBarTest, ClosingTheWindowClosesItsOpenDialogs)
     EXPECT_TRUE (host.presets.presetList().isEmpty());
     window.setLookAndFeel (nullptr);
 }
+
+TEST_F (PresetBarTest, AListCutShortSaysSoInTheMenu)
+{
+    writePreset ("Top");
+    auto deep = host.presets.presetsFolder();
+    for (int i = 0; i <= PresetScan::maxDepth; ++i)
+        deep = deep.getChildFile ("d");
+    ASSERT_TRUE (deep.createDirectory().wasOk());
+
+    const auto lines = linesOf (bar.buildPresetMenu());
+    ASSERT_EQ (lines.size(), 2u); // "Top" and the note
+    EXPECT_EQ (lines.front().text, "Top");
+    EXPECT_EQ (lines.back(),
+               (MenuLine { "(some presets not listed: the presets folder is too big or too deep)", false, false, {} }));
+}
