@@ -85,14 +85,20 @@ void KitEditor::exportKitTo (const juce::File& folder)
 
 juce::File KitEditor::dragFile()
 {
-    const auto file = exportsFolder().getChildFile (exportFileName (kit().pads[(size_t) selectedSound].name));
+    // A file of its own, never the export's name and never replaced later: a DAW that uses a
+    // dropped file in place keeps the clip it was given.
+    const auto folder = WavExport::dragFolder (kit().name);
+    const auto name = exportFileName (kit().pads[(size_t) selectedSound].name);
+    const auto hit =
+        processor.renderOffline (selectedSound, true, WavExport::exportSampleRate, WavExport::exportMaxSeconds);
+    const auto file = WavExport::writeNewWav (hit, folder, name, WavExport::exportSampleRate);
 
-    if (renderAndWrite (selectedSound, file))
+    if (file != juce::File())
     {
         setStatus ("Dragged " + file.getFullPathName(), false);
         return file;
     }
 
-    setStatus ("Couldn't write " + file.getFullPathName(), true);
+    setStatus ("Couldn't write " + folder.getChildFile (name).getFullPathName(), true);
     return {};
 }

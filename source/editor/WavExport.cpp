@@ -1,6 +1,7 @@
 #include "editor/WavExport.h"
 
 #include "presets/AtomicFile.h"
+#include "presets/XmlReading.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -12,30 +13,51 @@ namespace WavExport
                                 .getChildFile ("Varnhollow")
                                 .getChildFile (kitName)
                                 .getChildFile ("Exports");
-        folder.createDirectory();
+        AtomicFile::createFolder (folder);
+        return folder;
+    }
+
+    juce::File dragFolder (const juce::String& kitName)
+    {
+        const auto folder = exportsFolder (kitName).getChildFile ("Dragged");
+        AtomicFile::createFolder (folder);
         return folder;
     }
 
     juce::String exportFileName (const juce::String& presetName, const juce::String& soundName)
     {
-        const auto shortName =
-            presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false) : presetName;
-        return juce::File::createLegalFileName (shortName + " - " + soundName + ".wav");
+        constexpr int maxCharacters = 128;
+
+        auto preset = juce::File::createLegalFileName (
+            presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false) : presetName);
+
+        // A leading dot would hide the file ("..", ".x"); a leading space reads as a glitch.
+        while (preset.startsWithChar ('.') || preset.startsWithChar (' '))
+            preset = preset.substring (1);
+
+        const auto suffix = juce::File::createLegalFileName (soundName) + ".wav";
+        const auto fits = [&suffix] (const juce::String& part)
+        {
+            const auto name = part + " - " + suffix;
+            return name.length() <= maxCharacters && (int) name.getNumBytesAsUTF8() <= AtomicFile::maxNameBytes;
+        };
+
+        // Cut in characters, never inside one, from the preset's end, so the sound's name stays.
+        while (preset.isNotEmpty() && ! fits (preset))
+            preset = preset.dropLastCharacters (1);
+
+        preset = preset.trimEnd();
+        return AtomicFile::limitNameBytes (preset.isEmpty() ? suffix : preset + " - " + suffix);
     }
 
-    bool writeWav (const juce::AudioBuffer<float>& audio, const juce::File& destination, double sampleRate,
-                   int bitsPerSample)
+    namespace
     {
-        if (audio.getNumChannels() == 0 || audio.getNumSamples() == 0)
-            return false;
-
-        if (destination.existsAsFile() && ! destination.hasWriteAccess())
-            return false;
-
-        // Made in memory (a 12 s hit is about 3 MB), so the file itself is written in one
-        // checked step by the same code as every other file the plug-in replaces.
-        juce::MemoryBlock bytes;
+        bool makeWav (const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample,
+                      juce::MemoryBlock& bytes)
         {
+            if (audio.getNumChannels() == 0 || audio.getNumSamples() == 0)
+                return false;
+
             auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
             juce::WavAudioFormat wav;
             std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
@@ -44,11 +66,63 @@ namespace WavExport
                 return false;
 
             stream.release(); // the writer owns it now
+            return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+            // the writer's destructor writes the final header
+        }
 
-            if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-                return false;
-        } // the writer's destructor writes the final header
+        bool holdsExactly (const juce::File& file, const juce::MemoryBlock& bytes)
+        {
+            juce::MemoryBlock existing;
+            return file.getSize() == (juce::int64) bytes.getSize()
+                   && XmlReading::readRegularFile (file, bytes.getSize(), existing) && existing == bytes;
+        }
+    } // namespace
 
-        return AtomicFile::replaceWithData (destination, bytes.getData(), bytes.getSize());
+    bool writeWav (const juce::AudioBuffer<float>& audio, const juce::File& destination, double sampleRate,
+                   int bitsPerSample)
+    {
+        if (destination.existsAsFile() && ! destination.hasWriteAccess())
+            return false;
+
+        // Made in memory (a 12 s hit is about 3 MB), so the file itself is written in one
+        // checked step by the same code as every other file the plug-in replaces.
+        juce::MemoryBlock bytes;
+        return makeWav (audio, sampleRate, bitsPerSample, bytes)
+               && AtomicFile::replaceWithData (destination, bytes.getData(), bytes.getSize());
+    }
+
+    juce::File writeNewWav (const juce::AudioBuffer<float>& audio, const juce::File& folder,
+                            const juce::String& fileName, double sampleRate, int bitsPerSample)
+    {
+        juce::MemoryBlock bytes;
+        if (! makeWav (audio, sampleRate, bitsPerSample, bytes) || ! folder.isDirectory())
+            return {};
+
+        const auto first = folder.getChildFile (fileName);
+        juce::File newest;
+
+        for (int n = 1; n <= 10000; ++n)
+        {
+            const auto candidate = n == 1 ? first
+                                          : folder.getChildFile (first.getFileNameWithoutExtension() + " ("
+                                                                 + juce::String (n) + ")" + first.getFileExtension());
+
+            if (! candidate.exists())
+            {
+                // The same sound dragged again unchanged: the file it made is still right.
+                if (newest != juce::File() && holdsExactly (newest, bytes))
+                    return newest;
+
+                if (AtomicFile::createWithData (candidate, bytes.getData(), bytes.getSize()))
+                    return candidate;
+
+                if (! candidate.exists())
+                    return {}; // a real failure, not another writer taking the name first
+            }
+
+            newest = candidate;
+        }
+
+        return {};
     }
 } // namespace WavExport

@@ -16,8 +16,15 @@ namespace WavExport
         created shows up as a failed write of the first file put there. */
     juce::File exportsFolder (const juce::String& kitName);
 
+    /** Exports/Dragged: where drag-out puts its files, apart from the exports, created on each
+        call. */
+    juce::File dragFolder (const juce::String& kitName);
+
     /** "Dusty Room - Kick.wav" for the preset "Factory/Dusty Room" and the sound "Kick": only the
-        preset's own name (after its last "/"), made legal as a file name. */
+        preset's own name (after its last "/"), made legal as a file name. The name never starts
+        with a dot or a space (a preset "..", ".x" or "Folder/" gives "Kick.wav", "x - Kick.wav"
+        and "Kick.wav"), and the preset part is cut so that the whole name stays within 128
+        characters and AtomicFile::maxNameBytes bytes. */
     juce::String exportFileName (const juce::String& presetName, const juce::String& soundName);
 
     /** Writes the buffer as an integer WAV (a float one for 32 bits) with its own channel count.
@@ -29,4 +36,11 @@ namespace WavExport
         failure, including an empty buffer. */
     bool writeWav (const juce::AudioBuffer<float>& audio, const juce::File& destination, double sampleRate,
                    int bitsPerSample = exportBits);
+
+    /** Writes the buffer into folder as a file of its own that nothing written later replaces:
+        fileName, or fileName with " (2)", " (3)" ... before its extension when that is taken.
+        When the newest of those already holds exactly these bytes, that file is returned instead
+        of another copy. An invalid juce::File when nothing could be written. */
+    juce::File writeNewWav (const juce::AudioBuffer<float>& audio, const juce::File& folder,
+                            const juce::String& fileName, double sampleRate, int bitsPerSample = exportBits);
 } // namespace WavExport

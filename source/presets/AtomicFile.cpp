@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,38 +138,73 @@ namespace AtomicFile
         return temporary;
     }
 
-    bool replaceWithData (const juce::File& destination, const void* data, size_t size)
+    namespace
     {
-        if (destination == juce::File() || destination.isDirectory())
-            return false;
-
-        juce::File temporary;
-        const auto descriptor = openTemporaryBeside (destination, "part", temporary);
-
-        if (descriptor < 0)
-            return false;
-
-        bool ok = writeAll (descriptor, static_cast<const char*> (data), size) && ::fsync (descriptor) == 0;
-
-        // A replaced file keeps its permissions (a private preset stays private).
-        struct stat existing;
-        if (ok && ::stat (destination.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode))
-            ::fchmod (descriptor, existing.st_mode & 07777);
-
-        ok = ::close (descriptor) == 0 && ok;
-
-        // rename() replaces the destination in one step or not at all.
-        if (ok)
-            ok = ::rename (temporary.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0;
-
-        if (! ok)
+        // Moves the finished temporary to destination in one step; without replacing, it fails
+        // when destination exists.
+        bool moveIntoPlace (const juce::File& temporary, const juce::File& destination, bool replace)
         {
-            ::unlink (temporary.getFullPathName().toRawUTF8());
-            return false;
+            const auto* from = temporary.getFullPathName().toRawUTF8();
+            const auto* to = destination.getFullPathName().toRawUTF8();
+
+            if (replace)
+                return ::rename (from, to) == 0;
+
+            if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+                return true;
+
+            // A file system without RENAME_NOREPLACE: link() refuses an existing name too.
+            if (errno != EINVAL && errno != ENOSYS)
+                return false;
+
+            if (::link (from, to) != 0)
+                return false;
+
+            ::unlink (from);
+            return true;
         }
 
-        syncFolder (destination.getParentDirectory());
-        return true;
+        bool writeThrough (const juce::File& destination, const void* data, size_t size, bool replace)
+        {
+            if (destination == juce::File() || destination.isDirectory())
+                return false;
+
+            juce::File temporary;
+            const auto descriptor = openTemporaryBeside (destination, "part", temporary);
+
+            if (descriptor < 0)
+                return false;
+
+            bool ok = writeAll (descriptor, static_cast<const char*> (data), size) && ::fsync (descriptor) == 0;
+
+            // A replaced file keeps its permissions (a private preset stays private).
+            struct stat existing;
+            if (ok && replace && ::stat (destination.getFullPathName().toRawUTF8(), &existing) == 0
+                && S_ISREG (existing.st_mode))
+                ::fchmod (descriptor, existing.st_mode & 07777);
+
+            ok = ::close (descriptor) == 0 && ok;
+            ok = ok && moveIntoPlace (temporary, destination, replace);
+
+            if (! ok)
+            {
+                ::unlink (temporary.getFullPathName().toRawUTF8());
+                return false;
+            }
+
+            syncFolder (destination.getParentDirectory());
+            return true;
+        }
+    } // namespace
+
+    bool replaceWithData (const juce::File& destination, const void* data, size_t size)
+    {
+        return writeThrough (destination, data, size, true);
+    }
+
+    bool createWithData (const juce::File& destination, const void* data, size_t size)
+    {
+        return writeThrough (destination, data, size, false);
     }
 
     bool replaceWithXml (const juce::File& destination, const juce::XmlElement& xml)

@@ -30,6 +30,11 @@ namespace AtomicFile
         a folder, its folder is missing or unwritable, or any write, sync or rename fails. */
     bool replaceWithData (const juce::File& destination, const void* data, size_t size);
 
+    /** As replaceWithData for a file that must not exist yet: false, with nothing replaced, when
+        destination exists by the time the finished file would be moved there, also when another
+        process created it a moment before. */
+    bool createWithData (const juce::File& destination, const void* data, size_t size);
+
     /** replaceWithData for an XML document in JUCE's default text format. */
     bool replaceWithXml (const juce::File& destination, const juce::XmlElement& xml);
 

@@ -188,21 +188,32 @@ INSTANTIATE_TEST_SUITE_P (Blocked, ExportKit, ::testing::Values (false, true),
                                                     : std::string ("FolderInTheWay");
                           });
 
-TEST (DragOut, WritesTheSelectedSoundIntoTheExportsFolder)
+TEST (DragOut, WritesFilesOfItsOwnThatNoLaterDragOrExportReplaces)
 {
     EditorFixture f;
     f.editor->selectSound (3);
+    const auto dragged = WavExport::exportsFolder ("Thrumwell").getChildFile ("Dragged");
     const auto file = f.editor->dragFile();
 
-    EXPECT_EQ (file, WavExport::exportsFolder ("Thrumwell").getChildFile ("Init - Closed Hat.wav"));
+    EXPECT_EQ (file, dragged.getChildFile ("Init - Closed Hat.wav"));
     EXPECT_EQ (f.editor->getStatusLabel().getText(), "Dragged " + file.getFullPathName());
     EXPECT_EQ (statusColour (*f.editor), Palette::textDim);
-    EXPECT_LE (largestDifference (readWav (file).audio, expectedExport (f.processor, 3)), quantum24);
+    const auto firstRender = expectedExport (f.processor, 3);
+    EXPECT_LE (largestDifference (readWav (file).audio, firstRender), quantum24);
 
-    // The next drag of the same sound overwrites it.
-    setParameter (f.processor, "hatClosedDecay", 400.0f);
+    // Dragged again unchanged: the same file. Changed: a new one, the first left as it was.
     EXPECT_EQ (f.editor->dragFile(), file);
-    EXPECT_LE (largestDifference (readWav (file).audio, expectedExport (f.processor, 3)), quantum24);
+    setParameter (f.processor, "hatClosedDecay", 400.0f);
+    const auto second = f.editor->dragFile();
+    EXPECT_EQ (second, dragged.getChildFile ("Init - Closed Hat (2).wav"));
+    EXPECT_LE (largestDifference (readWav (second).audio, expectedExport (f.processor, 3)), quantum24);
+    EXPECT_LE (largestDifference (readWav (file).audio, firstRender), quantum24);
+
+    // An export of the sound goes to the Exports folder and touches neither.
+    f.editor->exportKitTo (WavExport::exportsFolder ("Thrumwell"));
+    EXPECT_LE (largestDifference (readWav (file).audio, firstRender), quantum24);
+    EXPECT_EQ (namesIn (dragged), juce::StringArray ({ "Init - Closed Hat (2).wav", "Init - Closed Hat.wav" }));
+    dragged.deleteRecursively();
 }
 
 TEST (DragOut, NothingIsRenderedUnderSixPixels)
@@ -226,16 +237,19 @@ TEST (DragOut, NothingIsRenderedUnderSixPixels)
 TEST (DragOut, AFailedWriteShowsTheRedTextAndDragsNothing)
 {
     EditorFixture f;
-    const auto file = WavExport::exportsFolder ("Thrumwell").getChildFile ("Init - Kick.wav");
-    blockFile (file, false);
+    // A plain file where the drag folder should be.
+    const auto folder = WavExport::exportsFolder ("Thrumwell").getChildFile ("Dragged");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
 
     auto& tile = f.editor->getDragTile();
     tile.mouseDrag (dragEvent (tile, { 50.0f, 30.0f }, { 70.0f, 40.0f }));
 
     EXPECT_FALSE (tile.dragging);
-    EXPECT_EQ (f.editor->getStatusLabel().getText(), "Couldn't write " + file.getFullPathName());
+    EXPECT_EQ (f.editor->getStatusLabel().getText(),
+               "Couldn't write " + folder.getChildFile ("Init - Kick.wav").getFullPathName());
     EXPECT_EQ (statusColour (*f.editor), Palette::red);
-    file.deleteRecursively();
+    folder.deleteFile();
 }
 
 TEST (DragOut, TheTileShowsTheSelectedSound)
@@ -252,9 +266,10 @@ TEST (DragOut, TheTileShowsTheSelectedSound)
     const auto exportStrip = tile.getBounds().withLeft (540).withRight (1080).expanded (0, 30);
     saveAreaScreenshot (*f.editor, exportStrip, "export-strip.png", 2.0f);
 
-    const auto blocked = WavExport::exportsFolder ("Thrumwell").getChildFile ("Init - Snare.wav");
-    blockFile (blocked, false);
+    const auto blocked = WavExport::exportsFolder ("Thrumwell").getChildFile ("Dragged");
+    blocked.deleteRecursively();
+    ASSERT_TRUE (blocked.replaceWithText ("in the way"));
     tile.mouseDrag (dragEvent (tile, { 50.0f, 30.0f }, { 70.0f, 40.0f }));
     saveAreaScreenshot (*f.editor, exportStrip, "export-strip-failed-drag.png", 2.0f);
-    blocked.deleteRecursively();
+    blocked.deleteFile();
 }

@@ -1,5 +1,6 @@
 #include "WavTestSupport.h"
 #include "editor/WavExport.h"
+#include "presets/AtomicFile.h"
 #include "processor/KitProcessor.h"
 #include "support/TestEnvironment.h"
 
@@ -50,8 +51,74 @@ TEST (ExportFileName, UsesThePresetsOwnNameAndLegalCharacters)
     EXPECT_EQ (WavExport::exportFileName ("Factory/Dusty Room", "Kick"), "Dusty Room - Kick.wav");
     EXPECT_EQ (WavExport::exportFileName ("Init", "Open Hat"), "Init - Open Hat.wav");
     EXPECT_EQ (WavExport::exportFileName ("A/B/What? <Now>: \"1|2*\"", "Clap"), "What Now 12 - Clap.wav");
-    EXPECT_EQ (WavExport::exportFileName ("Ends with/", "Snare"), " - Snare.wav");
     EXPECT_LE (WavExport::exportFileName (juce::String::repeatedString ("x", 300), "Kick").length(), 128);
+}
+
+struct HiddenOrLongName
+{
+    const char* label;
+    juce::String preset;
+    juce::String expectedStart; // what the name starts with; it always ends in " - Kick.wav" or is "Kick.wav"
+};
+
+class ExportFileNames : public ::testing::TestWithParam<HiddenOrLongName>
+{};
+
+TEST_P (ExportFileNames, NeverStartWithADotOrASpaceAndFitTheirTemporary)
+{
+    const auto& c = GetParam();
+    const auto name = WavExport::exportFileName (c.preset, "Kick");
+
+    EXPECT_TRUE (name.startsWith (c.expectedStart)) << name;
+    EXPECT_TRUE (name == "Kick.wav" || name.endsWith (" - Kick.wav")) << name;
+    EXPECT_FALSE (name.startsWithChar ('.') || name.startsWithChar (' ')) << name;
+    EXPECT_LE (name.length(), 128);
+    EXPECT_LE ((int) name.getNumBytesAsUTF8(), AtomicFile::maxNameBytes);
+
+    // The name, written the way every export is, really lands on disk.
+    const auto folder = freshFolder ("names");
+    juce::AudioBuffer<float> tiny (2, 16);
+    tiny.clear();
+    ASSERT_TRUE (WavExport::writeWav (tiny, folder.getChildFile (name), 44100.0)) << name;
+    EXPECT_EQ (namesIn (folder), juce::StringArray (name));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Names, ExportFileNames,
+    ::testing::Values (
+        HiddenOrLongName { "DotDot", "..", "Kick.wav" }, HiddenOrLongName { "LeadingDot", ".hidden", "hidden - " },
+        HiddenOrLongName { "FolderOnly", "Ends with/", "Kick.wav" },
+        HiddenOrLongName { "LeadingSpaces", "Mine/  . spaced", "spaced - " },
+        // 75 three-byte characters are 225 bytes in 75 characters.
+        HiddenOrLongName { "Cjk", juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\xbc\x93"), 75),
+                           juce::String::fromUTF8 ("\xe9\xbc\x93") },
+        HiddenOrLongName { "Accented", juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 300),
+                           juce::String::fromUTF8 ("\xc3\xa9") }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+TEST (WriteNewWav, GivesEachDifferentRenderAFileOfItsOwnAndReusesAnUnchangedOne)
+{
+    const auto folder = freshFolder ("new-wav");
+    juce::AudioBuffer<float> a (2, 64), b (2, 64);
+    a.clear();
+    b.clear();
+    b.setSample (0, 3, 0.5f);
+
+    // An export of the same name is there already: it is never replaced.
+    ASSERT_TRUE (WavExport::writeWav (b, folder.getChildFile ("Init - Kick.wav"), 44100.0));
+    const auto exported = folder.getChildFile ("Init - Kick.wav").loadFileAsString();
+
+    const auto first = WavExport::writeNewWav (a, folder, "Init - Kick.wav", 44100.0);
+    EXPECT_EQ (first.getFileName(), "Init - Kick (2).wav");
+    EXPECT_EQ (WavExport::writeNewWav (a, folder, "Init - Kick.wav", 44100.0), first);
+
+    const auto second = WavExport::writeNewWav (b, folder, "Init - Kick.wav", 44100.0);
+    EXPECT_EQ (second.getFileName(), "Init - Kick (3).wav");
+    EXPECT_EQ (folder.getChildFile ("Init - Kick.wav").loadFileAsString(), exported);
+    EXPECT_EQ (largestDifference (readWav (first).audio, a), 0.0f);
+    EXPECT_LE (largestDifference (readWav (second).audio, b), quantum24);
+    EXPECT_EQ (namesIn (folder),
+               juce::StringArray ({ "Init - Kick (2).wav", "Init - Kick (3).wav", "Init - Kick.wav" }));
 }
 
 TEST (ExportsFolder, IsUnderDocumentsAndIsCreated)

@@ -53,6 +53,13 @@ namespace
         EXPECT_FALSE (write (folder.getChildFile ("missing/a.xml"), "text"));
         EXPECT_FALSE (write (juce::File(), "text"));
 
+        const auto existing = folder.getChildFile ("existing.wav");
+        ASSERT_TRUE (write (existing, "first"));
+        EXPECT_FALSE (AtomicFile::createWithData (existing, "second", 6));
+        EXPECT_TRUE (AtomicFile::createWithData (folder.getChildFile ("new.wav"), "new", 3));
+
+        EXPECT_EQ (existing.loadFileAsString(), "first");
+        EXPECT_EQ (folder.getChildFile ("new.wav").loadFileAsString(), "new");
         EXPECT_EQ (blocker.getChildFile ("inside").loadFileAsString(), "keep");
         EXPECT_EQ (hiddenFiles(), 0);
     }
