@@ -99,10 +99,14 @@ void ControlPage::showTargets (const Control& control)
     auto popup =
         std::make_unique<ToggleListPopup> (state, "Living varies, per hit:", control.spec.targets, juce::String());
 
-    // Inside the plug-in window when there is one, so the popup scales with the window zoom.
-    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+    // Inside the plug-in window when there is one (in the window's zoomed content, which holds
+    // the page), so the popup scales with the window zoom.
+    if (auto* window = findParentComponentOfClass<juce::AudioProcessorEditor>(); window != nullptr)
+    {
+        auto* holder = getParentComponent();
         juce::CallOutBox::launchAsynchronously (
-            std::move (popup), editor->getLocalArea (control.button.get(), control.button->getLocalBounds()), editor);
+            std::move (popup), holder->getLocalArea (control.button.get(), control.button->getLocalBounds()), holder);
+    }
     else
         juce::CallOutBox::launchAsynchronously (std::move (popup), control.button->getScreenBounds(), nullptr);
 }

@@ -15,6 +15,10 @@ namespace
 
     int columnsFor (int padsPerRow) { return juce::jmax (1, padsPerRow); }
 
+    // The title and the maker line, which a right-click resets the zoom from.
+    juce::Rectangle<int> titleArea() { return { 20, 12, 300, 30 }; }
+    juce::Rectangle<int> makerArea (int w) { return { w - 220, 4, 200, 16 }; }
+
     int rowsFor (int numSounds, int padsPerRow)
     {
         const auto cols = columnsFor (padsPerRow);
@@ -58,7 +62,7 @@ juce::Point<int> KitEditor::windowSize (int numSounds, int padsPerRow)
 KitEditor::KitEditor (KitProcessor& processorToUse)
     : juce::AudioProcessorEditor (processorToUse),
       processor (processorToUse),
-      tooltipWindow (this, 600),
+      tooltipWindow (content, *this),
       presetBar (processorToUse.presetManager),
       outputsButton ("Outputs..."),
       notesButton ("Notes..."),
@@ -70,17 +74,21 @@ KitEditor::KitEditor (KitProcessor& processorToUse)
     const auto& noun = definition.itemNoun;
 
     setLookAndFeel (&lookAndFeel);
-    addAndMakeVisible (presetBar);
+
+    // Clicks that hit no child (the title, the maker line) reach the editor itself.
+    content.setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (content);
+    content.addAndMakeVisible (presetBar);
 
     outputsButton.setTooltip ("Send " + noun
                               + "s (and the reverb) to their own outputs, for separate DAW mixer tracks");
     outputsButton.onClick = [this] { showCallOut (createOutputsPopup(), outputsButton); };
-    addAndMakeVisible (outputsButton);
+    content.addAndMakeVisible (outputsButton);
 
     notesButton.setTooltip (
         "Which notes play which sound: Keys mode (one sound in tune across the keyboard) and note learn");
     notesButton.onClick = [this] { showCallOut (createNotesPopup(), notesButton); };
-    addAndMakeVisible (notesButton);
+    content.addAndMakeVisible (notesButton);
 
     for (int i = 0; i < (int) definition.pads.size(); ++i)
     {
@@ -92,52 +100,53 @@ KitEditor::KitEditor (KitProcessor& processorToUse)
                 selectSound (sound);
             },
             [this] (int sound) { processor.requestRelease (sound); });
-        addAndMakeVisible (*pad);
+        content.addAndMakeVisible (*pad);
         pads.push_back (std::move (pad));
         lastHitCounts.push_back (processor.hitCount (i));
     }
 
     waveView = std::make_unique<WaveView>();
-    addAndMakeVisible (*waveView);
+    content.addAndMakeVisible (*waveView);
 
     for (const auto& page : definition.pages)
     {
         pages.push_back (std::make_unique<ControlPage> (processor.state, page.rows, page.accent));
-        addChildComponent (*pages.back());
+        content.addChildComponent (*pages.back());
     }
 
     sharedPage = std::make_unique<ControlPage> (processor.state, sharedPageRows(), Palette::violet);
-    addAndMakeVisible (*sharedPage);
+    content.addAndMakeVisible (*sharedPage);
 
     exportButton.setTooltip ("Save the selected " + noun + " as a WAV file (24-bit, 44.1 kHz, Living off)");
     exportKitButton.setTooltip ("Save every " + noun + " as a WAV file into a folder you choose");
     exportButton.onClick = [this] { exportSelected(); };
     exportKitButton.onClick = [this] { exportKit(); };
-    addAndMakeVisible (exportButton);
-    addAndMakeVisible (exportKitButton);
+    content.addAndMakeVisible (exportButton);
+    content.addAndMakeVisible (exportKitButton);
 
     dragTile = std::make_unique<DragTile> ([this] { return dragFile(); });
     dragTile->setTooltip ("Drag the selected " + noun
                           + " out of here and drop it on your DAW (it's saved to Documents/Varnhollow/"
                           + definition.name + "/Exports)");
-    addAndMakeVisible (*dragTile);
+    content.addAndMakeVisible (*dragTile);
 
     statusLabel.setFont (juce::Font (11.0f, juce::Font::plain));
     statusLabel.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (statusLabel);
+    content.addAndMakeVisible (statusLabel);
     setStatus ("Exports: " + exportsFolder().getFullPathName(), false);
 
     zoomPercent = EditorZoom::load (zoomSettingsFile());
     zoomButton.setButtonText (juce::String (zoomPercent) + " %");
     zoomButton.setTooltip ("Window size");
     zoomButton.onClick = [this] { showZoomMenu(); };
-    addAndMakeVisible (zoomButton);
+    content.addAndMakeVisible (zoomButton);
 
     selectSound (0);
 
-    const auto size = windowSize ((int) definition.pads.size(), definition.padsPerRow);
-    setSize (size.x, size.y);
-    applyScale();
+    // A remembered zoom too large for the display opens at the largest step that fits (the
+    // remembered choice stays, for a larger display).
+    content.setSize (logicalSize().x, logicalSize().y);
+    requestZoomedSize (EditorZoom::largestFitting (zoomPercent, logicalSize(), hostScale(), displayArea()));
 
     startTimerHz (30);
 }
@@ -151,18 +160,22 @@ KitEditor::~KitEditor()
 //==============================================================================
 void KitEditor::paint (juce::Graphics& g)
 {
-    const auto w = getWidth();
-    const auto h = computeLayout (w, getNumPads(), kit().padsPerRow).padGridHeight;
-
+    // Everything, including what a larger host window leaves around the zoomed layout.
     g.fillAll (Palette::background);
+
+    // The header and the separators are drawn in the layout's own coordinates, under the
+    // content (which paints nothing itself).
+    g.addTransform (content.getTransform());
+    const auto w = content.getWidth();
+    const auto h = computeLayout (w, getNumPads(), kit().padsPerRow).padGridHeight;
 
     g.setColour (Palette::text);
     g.setFont (juce::Font (22.0f, juce::Font::bold));
-    g.drawText (kit().name, 20, 12, 300, 30, juce::Justification::centredLeft, true);
+    g.drawText (kit().name, titleArea(), juce::Justification::centredLeft, true);
 
     g.setColour (Palette::textDim);
     g.setFont (juce::Font (11.0f, juce::Font::plain));
-    g.drawText ("Varnhollow", w - 220, 4, 200, 16, juce::Justification::centredRight, true);
+    g.drawText ("Varnhollow", makerArea (w), juce::Justification::centredRight, true);
 
     g.setColour (Palette::surface);
     g.drawHorizontalLine (h + 462, 20.0f, (float) (w - 20));
@@ -174,7 +187,14 @@ void KitEditor::paint (juce::Graphics& g)
 
 void KitEditor::resized()
 {
-    const auto layout = computeLayout (getWidth(), getNumPads(), kit().padsPerRow);
+    // The size is the host's answer to the last request (or a size it chose): draw at the
+    // largest step up to the chosen zoom that fits it.
+    shownPercent = EditorZoom::largestWithin (zoomPercent, logicalSize(), { getWidth(), getHeight() });
+    content.setTransform (juce::AffineTransform::scale ((float) shownPercent / 100.0f));
+    zoomButton.setButtonText (juce::String (shownPercent) + " %");
+    repaint();
+
+    const auto layout = computeLayout (content.getWidth(), getNumPads(), kit().padsPerRow);
 
     presetBar.setBounds (layout.presetBar);
     outputsButton.setBounds (layout.outputsButton);
@@ -234,8 +254,25 @@ void KitEditor::setStatus (const juce::String& text, bool isError)
 }
 
 //==============================================================================
+void KitEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (! event.mods.isPopupMenu())
+        return;
+
+    const auto position = content.getLocalPoint (this, event.getPosition());
+    if (titleArea().contains (position) || makerArea (content.getWidth()).contains (position))
+        resetZoom();
+}
+
+bool KitEditor::keyPressed (const juce::KeyPress&)
+{
+    // No shortcuts of the window's own yet: every key goes on to the host.
+    return false;
+}
+
 void KitEditor::timerCallback()
 {
+    checkFitOnScreen();
     presetBar.refresh();
     refreshOutputsAndFlashes();
     refreshNotes();
@@ -346,10 +383,16 @@ std::unique_ptr<juce::Component> KitEditor::createOutputsPopup()
 
 std::unique_ptr<juce::Component> KitEditor::createNotesPopup() { return std::make_unique<NotesPopup> (processor); }
 
-void KitEditor::showCallOut (std::unique_ptr<juce::Component> content, juce::Component& button)
+void KitEditor::showCallOut (std::unique_ptr<juce::Component> popup, juce::Component& button)
 {
     // Inside the window rather than on the desktop, so the popup scales with the window zoom.
-    juce::CallOutBox::launchAsynchronously (std::move (content), getLocalArea (&button, button.getLocalBounds()), this);
+    auto target = content.getLocalArea (&button, button.getLocalBounds());
+
+    // The notes popup opens below the pads, whose learn badges must stay in sight while it is up.
+    if (&button == &notesButton && ! pads.empty())
+        target = target.withBottom (juce::jmax (target.getBottom(), pads.back()->getBottom() + 2));
+
+    juce::CallOutBox::launchAsynchronously (std::move (popup), target, &content);
 }
 
 //==============================================================================
@@ -358,15 +401,58 @@ juce::File KitEditor::zoomSettingsFile() const
     return EditorZoom::settingsFile (processor.presetManager.presetsFolder());
 }
 
+juce::Point<int> KitEditor::logicalSize() const { return windowSize (getNumPads(), kit().padsPerRow); }
+
+float KitEditor::hostScale() const { return juce::Component::getApproximateScaleFactorForComponent (this); }
+
+juce::Rectangle<int> KitEditor::displayArea() const
+{
+    if (displayAreaOverride.has_value())
+        return *displayAreaOverride;
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = isShowing() ? displays.getDisplayForRect (getScreenBounds())
+                                      : displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+
+    // No display known at all: nothing to fit.
+    return display != nullptr ? display->userArea : juce::Rectangle<int> (0, 0, 1 << 16, 1 << 16);
+}
+
+void KitEditor::requestZoomedSize (int percent)
+{
+    // The wrappers pass the new bounds on to the host as a resize request; resized() then
+    // draws at what the host granted.
+    const auto size = EditorZoom::scaledSize (logicalSize(), percent);
+    setSize (size.x, size.y);
+}
+
+void KitEditor::checkFitOnScreen()
+{
+    // Only now is the display the window is on known.
+    if (fitCheckedOnScreen || ! isShowing())
+        return;
+
+    fitCheckedOnScreen = true;
+    const auto fitting = EditorZoom::largestFitting (shownPercent, logicalSize(), hostScale(), displayArea());
+    if (fitting < shownPercent)
+        requestZoomedSize (fitting);
+}
+
 void KitEditor::setZoomPercent (int percent)
 {
     if (! EditorZoom::isStep (percent))
         return;
 
     zoomPercent = percent;
-    zoomButton.setButtonText (juce::String (percent) + " %");
     EditorZoom::save (zoomSettingsFile(), percent);
-    applyScale();
+    requestZoomedSize (percent);
+}
+
+void KitEditor::resetZoom()
+{
+    setZoomPercent (EditorZoom::largestFitting (EditorZoom::defaultPercent, logicalSize(), hostScale(), displayArea()));
 }
 
 juce::PopupMenu KitEditor::createZoomMenu()
@@ -374,9 +460,9 @@ juce::PopupMenu KitEditor::createZoomMenu()
     juce::PopupMenu menu;
     menu.addSectionHeader ("Window size");
 
-    for (auto step : EditorZoom::steps)
+    for (auto step : EditorZoom::fittingSteps (logicalSize(), hostScale(), displayArea()))
         menu.addItem (juce::PopupMenu::Item (juce::String (step) + " %")
-                          .setTicked (step == zoomPercent)
+                          .setTicked (step == shownPercent)
                           .setAction (
                               [safeThis = juce::Component::SafePointer<KitEditor> (this), step]
                               {
@@ -394,14 +480,17 @@ void KitEditor::showZoomMenu()
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&zoomButton));
 }
 
-void KitEditor::setScaleFactor (float newScale)
-{
-    hostScale = newScale > 0.0f ? newScale : 1.0f;
-    applyScale();
-}
+//==============================================================================
+KitEditor::TooltipWindow::TooltipWindow (juce::Component& parent, juce::Component& windowToWatch)
+    : juce::TooltipWindow (&parent, 600),
+      window (windowToWatch)
+{}
 
-void KitEditor::applyScale()
+juce::String KitEditor::TooltipWindow::getTipFor (juce::Component& component)
 {
-    // The base class keeps its transform as the host's own, so the wrapper sees one scale.
-    juce::AudioProcessorEditor::setScaleFactor (hostScale * (float) zoomPercent / 100.0f);
+    // The pointer's live position, not the last one JUCE saw.
+    if (! window.isShowing() || ! window.getScreenBounds().contains (juce::Desktop::getMousePosition()))
+        return {};
+
+    return juce::TooltipWindow::getTipFor (component);
 }

@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The plug-in window: header with the kit's name, the preset bar and the "Outputs..." and
@@ -17,7 +18,20 @@
     Created by the host on the message thread; everything here runs there. It polls the
     processor 30 times a second for hits, own-output state, the note map and learn state, and
     re-renders the selected sound offline (never touching the live engine) when a parameter
-    moved. The window zoom scales the whole editor on top of the host's scale factor. */
+    moved.
+
+    Size and zoom: the editor's own bounds are the window size it asks the host for, the
+    logical layout (1100 x 700 for the stock kit) times the zoom; every child sits in `content`,
+    which keeps the logical size and is scaled by the zoom. Both plug-in wrappers pass a change
+    of the editor's bounds on to the host as a resize request. A wrapper that learns that the
+    host keeps (or sets) another size gives the editor that size with setBounds(): the editor then
+    draws at the largest zoom step that fits and fills the rest with its background, so nothing
+    is cut off and the zoom button stays in reach. The host's own scale factor stays the
+    editor's transform (AudioProcessorEditor::setScaleFactor).
+
+    Keys: no button, pad, box or knob keeps the keyboard focus after a mouse gesture, so the
+    host's shortcuts (transport, Return, arrows) reach the host; only text being edited takes
+    keys. keyPressed() is the one place for shortcuts of the window's own. */
 class KitEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -32,8 +46,12 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Applies the host's scale times the user's zoom. */
-    void setScaleFactor (float newScale) override;
+    /** A right-click on the title or the maker line resets the zoom (it is always on screen,
+        even when the zoom button is not). */
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    /** Shortcuts of the window's own; every other key goes back to the host (false). */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** Makes a sound the selected one: its pad, its page, the drag tile and the export button. */
     void selectSound (int sound);
@@ -74,13 +92,32 @@ public:
 
     //==============================================================================
     // Window zoom
-    int getZoomPercent() const noexcept { return zoomPercent; }
+    /** The zoom the layout is drawn at (the chosen one, or less where the window is smaller). */
+    int getZoomPercent() const noexcept { return shownPercent; }
 
-    /** Sets the zoom (one of EditorZoom::steps) and remembers it for new windows. */
+    /** Sets the zoom (one of EditorZoom::steps), asks the host for the new window size and
+        remembers the zoom for new windows. */
     void setZoomPercent (int percent);
 
-    /** The zoom button's menu: one ticked item per step. */
+    /** Back to 100 % (or the largest step below that fits the display). */
+    void resetZoom();
+
+    /** The zoom button's menu: one item per step that fits the display, the shown one ticked. */
     juce::PopupMenu createZoomMenu();
+
+    /** The usable area of the display the window is on (or, before it is shown, of the display
+        under the pointer). */
+    juce::Rectangle<int> displayArea() const;
+
+    /** Tests give a display of their own instead of the real ones. */
+    void setDisplayAreaForTests (juce::Rectangle<int> area) { displayAreaOverride = area; }
+
+    /** The logical size of the layout, before the zoom. */
+    juce::Point<int> logicalSize() const;
+
+    /** The component that holds every child and is scaled by the zoom; call-out boxes open in
+        it so they scale too. */
+    juce::Component& getContent() noexcept { return content; }
 
     //==============================================================================
     /** Where the layout puts the children; also what the layout test compares against. */
@@ -127,9 +164,20 @@ public:
     void showCallOut (std::unique_ptr<juce::Component> content, juce::Component& button);
 
 private:
+    /** Tooltips only while the pointer really is over the window: a host's own widgets send
+        JUCE no mouse events, so a freshly opened window would otherwise show the tip of the
+        pad the pointer was last seen over. */
+    struct TooltipWindow : juce::TooltipWindow
+    {
+        TooltipWindow (juce::Component& parent, juce::Component& windowToWatch);
+        juce::String getTipFor (juce::Component& component) override;
+        juce::Component& window;
+    };
+
     KitProcessor& processor;
     DrumLookAndFeel lookAndFeel;
-    juce::TooltipWindow tooltipWindow;
+    juce::Component content;
+    TooltipWindow tooltipWindow;
     PresetBar presetBar;
     juce::TextButton outputsButton;
     juce::TextButton notesButton;
@@ -150,10 +198,14 @@ private:
     int lastLearnTarget = -2;
     int lastRenderedSound = -1;
 
-    // Zoom: the header's compact menu button, the user's choice and the host's own scale.
+    // Zoom: the header's compact menu button, the user's choice, the zoom drawn at (the
+    // choice or less, when the window is smaller) and whether the fit on the window's own
+    // display has been checked since it appeared.
     juce::TextButton zoomButton;
     int zoomPercent = 100;
-    float hostScale = 1.0f;
+    int shownPercent = 100;
+    bool fitCheckedOnScreen = false;
+    std::optional<juce::Rectangle<int>> displayAreaOverride;
     int waveRenderCount = 0;
 
     const KitDefinition& kit() const noexcept { return processor.kit(); }
@@ -164,7 +216,9 @@ private:
     void refreshWave();
     double parameterFingerprint() const;
     void showZoomMenu();
-    void applyScale();
+    void requestZoomedSize (int percent);
+    void checkFitOnScreen();
+    float hostScale() const;
     juce::File zoomSettingsFile() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitEditor)

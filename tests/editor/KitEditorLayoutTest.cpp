@@ -62,13 +62,17 @@ TEST (KitEditorLayout, ChildrenAreStackedInConstructionOrder)
     expected.push_back (&e.getStatusLabel());
     expected.push_back (&e.getZoomButton());
 
-    // The tooltip window is a child too (made first, with the editor as its parent).
+    // Every child sits in the zoomed content, the editor's one child. The tooltip window is a
+    // child too (made first, with the content as its parent).
+    ASSERT_EQ (e.getNumChildComponents(), 1);
+    EXPECT_EQ (e.getChildComponent (0), &e.getContent());
+
     std::vector<juce::Component*> actual;
-    for (auto* child : e.getChildren())
+    for (auto* child : e.getContent().getChildren())
         if (dynamic_cast<juce::TooltipWindow*> (child) == nullptr)
             actual.push_back (child);
 
-    EXPECT_EQ (e.getNumChildComponents(), (int) expected.size() + 1);
+    EXPECT_EQ (e.getContent().getNumChildComponents(), (int) expected.size() + 1);
     EXPECT_EQ (actual, expected);
 }
 

@@ -174,7 +174,7 @@ TEST_F (KitEditorTimer, HeaderButtonsOpenTheirPopupsInCallOutBoxes)
     auto countCallOuts = [this]
     {
         auto n = 0;
-        for (auto* child : editor().getChildren())
+        for (auto* child : editor().getContent().getChildren())
             n += dynamic_cast<juce::CallOutBox*> (child) != nullptr ? 1 : 0;
         return n;
     };

@@ -11,19 +11,20 @@ using thrumwell_test::pumpMessages;
 
 namespace
 {
-    /** The desktop windows and the editor's children (call-out boxes open inside it). */
-    std::vector<juce::Component*> windowsAndChildren (juce::Component& editor)
+    /** The desktop windows and the children of the editor's content (call-out boxes open
+        inside it). */
+    std::vector<juce::Component*> windowsAndChildren (KitEditor& editor)
     {
         std::vector<juce::Component*> list;
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
             list.push_back (juce::Desktop::getInstance().getComponent (i));
-        for (auto* child : editor.getChildren())
+        for (auto* child : editor.getContent().getChildren())
             list.push_back (child);
         return list;
     }
 
     /** The window or child that appeared since `before` (a call-out box, menu or dialog). */
-    juce::Component* newWindow (juce::Component& editor, const std::vector<juce::Component*>& before)
+    juce::Component* newWindow (KitEditor& editor, const std::vector<juce::Component*>& before)
     {
         for (auto* c : windowsAndChildren (editor))
             if (std::find (before.begin(), before.end(), c) == before.end() && c->isVisible())
@@ -144,7 +145,7 @@ TEST_F (Screenshots, LivingTargetsPopup)
     ASSERT_NE (targets, nullptr);
     auto* box = openWith ([targets] { targets->triggerClick(); });
     ASSERT_NE (dynamic_cast<juce::CallOutBox*> (box), nullptr);
-    EXPECT_EQ (box->getParentComponent(), f.editor.get());
+    EXPECT_EQ (box->getParentComponent(), &f.editor->getContent());
     thrumwell_test::saveScreenshot (*f.editor, "popup-living-targets.png");
 }
 

@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "X11Window.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,29 @@ TEST (Vst3Host, OpensTheEditorThroughTheWrapperClosesAndReopensIt)
     pumpMessages (50);
 }
 
-TEST (Vst3Host, OpensTheEditorAtTheRememberedZoom)
+namespace
 {
-    // The plug-in's own settings file, in the test's temporary home.
-    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("Varnhollow/Thrumwell/EditorSettings.xml");
+    juce::File editorSettings()
+    {
+        // The plug-in's own settings file, in the test's temporary home.
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+            .getChildFile ("Varnhollow/Thrumwell/EditorSettings.xml");
+    }
+
+    struct RememberedZoom
+    {
+        int remembered, width, height;
+    };
+
+    class Vst3HostZoom : public ::testing::TestWithParam<RememberedZoom>
+    {};
+} // namespace
+
+TEST_P (Vst3HostZoom, OpensTheEditorAtTheRememberedZoomOrTheLargestThatFitsTheDisplay)
+{
+    const auto settings = editorSettings();
     ASSERT_TRUE (settings.getParentDirectory().createDirectory());
-    ASSERT_TRUE (settings.replaceWithText ("<EDITOR zoom=\"150\"/>"));
+    ASSERT_TRUE (settings.replaceWithText ("<EDITOR zoom=\"" + juce::String (GetParam().remembered) + "\"/>"));
 
     auto plugin = HostedPlugin::load (44100.0, 256);
     ASSERT_NE (plugin, nullptr);
@@ -74,11 +91,60 @@ TEST (Vst3Host, OpensTheEditorAtTheRememberedZoom)
         pumpMessages (400);
 
         // The host's frame takes the zoomed size from the plug-in's view.
-        EXPECT_EQ (editor->getWidth(), 1650);
-        EXPECT_EQ (editor->getHeight(), 1050);
+        EXPECT_EQ (editor->getWidth(), GetParam().width);
+        EXPECT_EQ (editor->getHeight(), GetParam().height);
     }
 
     pumpMessages (100);
     plugin.reset();
+    settings.deleteFile();
+}
+
+// The test display is 1920 x 1080: 150 % (1650 x 1050) and 200 % leave no room for the host's
+// title bar and toolbar, so those windows open at 125 %.
+INSTANTIATE_TEST_SUITE_P (Vst3Host, Vst3HostZoom,
+                          ::testing::Values (RememberedZoom { 75, 825, 525 }, RememberedZoom { 125, 1375, 875 },
+                                             RememberedZoom { 150, 1375, 875 }, RememberedZoom { 200, 1375, 875 }),
+                          [] (const auto& info) { return std::to_string (info.param.remembered) + "Percent"; });
+
+TEST (Vst3Host, AZoomChangeInTheWindowResizesTheHostsFrame)
+{
+    const auto settings = editorSettings();
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<EDITOR zoom=\"125\"/>"));
+
+    auto plugin = HostedPlugin::load (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    auto* editor = plugin->createEditorIfNeeded();
+    ASSERT_NE (editor, nullptr);
+    {
+        HostWindow window (editor);
+        pumpMessages (400);
+        ASSERT_EQ (editor->getWidth(), 1375);
+
+        unsigned long view = 0;
+        for (int attempt = 0; attempt < 100 && view == 0; ++attempt)
+        {
+            pumpMessages (50);
+            if (auto* peer = window.getPeer())
+                view = x11_test::findWindowOfSize ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                   1375, 875);
+        }
+        ASSERT_NE (view, 0ul);
+
+        // A right-click on the title (drawn at 125 %) resets the zoom; the plug-in asks the
+        // host for 1100 x 700 and the host's frame follows.
+        ASSERT_TRUE (x11_test::sendButton (view, 75, 32, true, 3));
+        ASSERT_TRUE (x11_test::sendButton (view, 75, 32, false, 3));
+        for (int attempt = 0; attempt < 100 && editor->getWidth() != 1100; ++attempt)
+            pumpMessages (20);
+
+        EXPECT_EQ (editor->getWidth(), 1100);
+        EXPECT_EQ (editor->getHeight(), 700);
+    }
+
+    pumpMessages (100);
+    plugin.reset();
+    EXPECT_TRUE (settings.loadFileAsString().contains ("zoom=\"100\""));
     settings.deleteFile();
 }

@@ -49,7 +49,7 @@ namespace x11_test
         return best;
     }
 
-    bool sendButton (unsigned long window, int x, int y, bool press)
+    bool sendButton (unsigned long window, int x, int y, bool press, int button)
     {
         auto* d = display();
         if (d == nullptr)
@@ -71,12 +71,33 @@ namespace x11_test
         event.xbutton.y = y;
         event.xbutton.x_root = rootX;
         event.xbutton.y_root = rootY;
-        event.xbutton.state = press ? 0 : Button1Mask;
-        event.xbutton.button = Button1;
+        const auto mask = button == 3 ? Button3Mask : Button1Mask;
+        event.xbutton.state = press ? 0 : mask;
+        event.xbutton.button = button == 3 ? Button3 : Button1;
         event.xbutton.same_screen = True;
 
         const auto sent =
             XSendEvent (d, (Window) window, True, press ? ButtonPressMask : ButtonReleaseMask, &event) != 0;
+        XFlush (d);
+        return sent;
+    }
+
+    bool sendKey (unsigned long window, unsigned long keysym, bool press)
+    {
+        auto* d = display();
+        if (d == nullptr)
+            return false;
+
+        XEvent event {};
+        event.xkey.type = press ? KeyPress : KeyRelease;
+        event.xkey.display = d;
+        event.xkey.window = (Window) window;
+        event.xkey.root = DefaultRootWindow (d);
+        event.xkey.time = CurrentTime;
+        event.xkey.keycode = XKeysymToKeycode (d, (KeySym) keysym);
+        event.xkey.same_screen = True;
+
+        const auto sent = XSendEvent (d, (Window) window, True, press ? KeyPressMask : KeyReleaseMask, &event) != 0;
         XFlush (d);
         return sent;
     }

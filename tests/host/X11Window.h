@@ -9,8 +9,12 @@ namespace x11_test
     /** The most deeply nested window under `parent` that has exactly this size, or 0. */
     unsigned long findWindowOfSize (unsigned long parent, int width, int height);
 
-    /** Sends a left-button press or release at (x, y) of the window, as the X server would. */
-    bool sendButton (unsigned long window, int x, int y, bool press);
+    /** Sends a press or release of a pointer button (1 left, 3 right) at (x, y) of the window,
+        as the X server would. */
+    bool sendButton (unsigned long window, int x, int y, bool press, int button = 1);
+
+    /** Sends a key press or release (an X keysym, such as 0xff0d for Return) to the window. */
+    bool sendKey (unsigned long window, unsigned long keysym, bool press);
 
     /** The mean colour (0xRRGGBB) of the window's pixels in a rectangle, or -1. */
     long meanColour (unsigned long window, int x, int y, int width, int height);
