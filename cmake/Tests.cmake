@@ -24,7 +24,7 @@ function (thrumwell_add_test_folder folder)
         PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
-foreach (folder kit processor engine presets)
+foreach (folder kit processor engine presets design)
     thrumwell_add_test_folder (${folder})
 endforeach()
 

@@ -97,7 +97,7 @@ namespace fuzz
         require (processor.getLearnTarget() == -1, "learnTarget changed");
 
         const auto& parameters = processor.getParameters();
-        require (parameters.size() == numParameters, "parameter count " + juce::String (parameters.size()));
+        require (parameters.size() == numHostParameters, "parameter count " + juce::String (parameters.size()));
 
         for (auto* parameter : parameters)
         {

@@ -117,9 +117,12 @@ namespace
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     std::vector<Parameter> parameters;
-    parameters.reserve ((size_t) numParameters);
+    parameters.reserve ((size_t) numHostParameters);
 
     for (const auto& spec : parameterTable)
+        parameters.push_back (makeParameter (spec));
+
+    for (const auto& spec : performanceTable)
         parameters.push_back (makeParameter (spec));
 
     return { parameters.begin(), parameters.end() };

@@ -315,14 +315,29 @@ namespace parameter_recipes
         toggle (THRUMWELL_PARAMETER (openHatLivEnv, flag), "Open Hat Living: Envelope", true),
     };
     // clang-format on
+
+    /** Parameters that play the kit rather than describe it, appended to the layout after the
+        kit's own: host-automatable and saved with the project, but feeding no KitParams field
+        and never stored in presets or kit slots. Append only; "morph" keeps its place. */
+    inline constexpr ParameterSpec performanceTable[] = {
+        number ({ "morph", {} }, "Morph", { 0.0f, 100.0f, 0.1f, 1.0f }, 0.0f, "%", 1, false),
+    };
 } // namespace parameter_recipes
 
 #undef THRUMWELL_PARAMETER
 
 using parameter_recipes::parameterTable;
+using parameter_recipes::performanceTable;
 
-/** The number of automatable parameters, counted from the table. */
+/** The number of kit parameters (the sound, its switches and the routing), counted from the
+    table; presets, slots and the engine snapshot hold exactly these. */
 inline constexpr int numParameters = (int) std::size (parameterTable);
+
+/** Every parameter a host sees: the kit's, then the performance ones. */
+inline constexpr int numHostParameters = numParameters + (int) std::size (performanceTable);
+
+/** The ID of the Morph parameter (0..100 %, from kit slot A to slot B). */
+inline constexpr const char* morphParameterID = "morph";
 
 /** The table entry of a parameter ID, or null. */
 inline const ParameterSpec* findParameterSpec (const juce::String& id) noexcept

@@ -19,4 +19,12 @@ namespace ParameterTree
         child carrying the ID is taken. Of the root's properties only "factoryVersion" (as an
         integer) and "presetName" (made acceptable, see PresetName) are kept. */
     juce::ValueTree ownContent (const juce::ValueTree& source, const juce::AudioProcessor& processor);
+
+    /** The same for writing a preset: only the kit's parameters, so a preset file holds no
+        performance parameter (Morph) and reads as before in older builds. */
+    juce::ValueTree kitContent (const juce::ValueTree& source, const juce::AudioProcessor& processor);
+
+    /** The same for loading a preset: every parameter, the performance ones at their current
+        values, so a preset load leaves Morph where it is (and in the state tree). */
+    juce::ValueTree kitLoad (const juce::ValueTree& source, const juce::AudioProcessor& processor);
 } // namespace ParameterTree

@@ -5,6 +5,7 @@
 #include "PresetName.h"
 #include "PresetScan.h"
 #include "XmlReading.h"
+#include "kit/ParameterTable.h"
 
 PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s, const juce::String& name,
                               const juce::String& ext)
@@ -55,7 +56,7 @@ bool PresetManager::savePreset (const juce::String& name)
     if (! AtomicFile::createFolder (file.getParentDirectory()))
         return false;
 
-    auto xml = ParameterTree::ownContent (state.copyState(), processor).createXml();
+    auto xml = ParameterTree::kitContent (state.copyState(), processor).createXml();
 
     if (xml == nullptr || ! AtomicFile::replaceWithXml (file, *xml))
         return false;
@@ -77,7 +78,7 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (xml == nullptr || xml->getTagName() != state.state.getType().toString())
         return false;
 
-    state.replaceState (ParameterTree::ownContent (juce::ValueTree::fromXml (*xml), processor));
+    state.replaceState (ParameterTree::kitLoad (juce::ValueTree::fromXml (*xml), processor));
     currentName = name;
     return true;
 }
@@ -136,8 +137,11 @@ void PresetManager::loadPrevious()
 
 void PresetManager::loadInit()
 {
+    // The kit's parameters only: like a preset load, Init leaves Morph where it is.
     for (auto* parameter : processor.getParameters())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (findParameterSpec (ranged->paramID) != nullptr)
+                ranged->setValueNotifyingHost (ranged->getDefaultValue());
 
     currentName = "Init";
 }
@@ -146,7 +150,7 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
 {
     // Built from the parameters' own defaults, so whatever the user has dialled in right now
     // never leaks into a factory file.
-    auto defaults = state.copyState().createCopy();
+    auto defaults = ParameterTree::kitContent (state.copyState(), processor);
 
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))

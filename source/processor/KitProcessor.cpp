@@ -30,7 +30,9 @@ KitProcessor::KitProcessor()
       state (*this, nullptr, juce::Identifier (makeStateType (definition.name)), definition.createLayout()),
       presetManager (*this, state, definition.name, definition.presetExtension),
       noteMap ((int) definition.pads.size(), definition.defaultNotes),
-      parameterSnapshot (state)
+      parameterSnapshot (state),
+      slots (state),
+      morphedKit (state, slots)
 {
     for (auto& count : hitCounts)
         count.store (0);
@@ -150,7 +152,7 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     const auto n = buffer.getNumSamples();
     const auto pads = juce::jmin (numPads(), maxPads);
 
-    refreshEngine();
+    const auto morphing = refreshEngine (n);
     buffer.clear();
     handleMutes (pads);
 
@@ -160,6 +162,7 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     // A block without a stereo main pair still takes its MIDI, it just renders nothing.
     BlockRender block;
+    block.morphing = morphing;
     block.triggered = handlePendingPads (pads);
     block.canRender = buffer.getNumChannels() >= 2;
     const auto writtenChannels = block.canRender ? fillOutputs (block.outputs, buffer) : juce::uint64 { 0 };
@@ -168,13 +171,17 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         handleMidiEvent (event, block, n, pads);
 
     renderUpTo (block, n);
-    applyMasterStage (buffer, writtenChannels, wasIdle && ! block.triggered);
+
+    const auto outputDb = morphing ? morphedKit.at (n).output : outputValue->load();
+    applyMasterStage (buffer, writtenChannels, wasIdle && ! block.triggered, outputDb);
 }
 
-void KitProcessor::refreshEngine() noexcept
+bool KitProcessor::refreshEngine (int numSamples) noexcept
 {
     parameterSnapshot.fill (liveParameters);
-    engine->setParameters (liveParameters);
+
+    const auto morphing = morphedKit.beginBlock (numSamples);
+    engine->setParameters (morphing ? morphedKit.at (0) : liveParameters);
 
     double bpm = 120.0;
     if (auto* head = getPlayHead())
@@ -183,6 +190,7 @@ void KitProcessor::refreshEngine() noexcept
                 bpm = hostBpm;
 
     engine->setTempo (bpm);
+    return morphing;
 }
 
 void KitProcessor::handleMutes (int pads) noexcept
@@ -290,15 +298,19 @@ void KitProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, Bloc
     if (muted[(size_t) resolved->pad])
         return;
 
+    // Each hit takes the blend at its own sample.
+    if (block.morphing)
+        engine->setParameters (morphedKit.at (position));
+
     engine->trigger (resolved->pad, resolved->variant, true, (float) velocity / 127.0f, (float) resolved->semitones);
     hitCounts[(size_t) resolved->pad].fetch_add (1);
     block.triggered = true;
 }
 
-void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels,
-                                     bool silentBlock) noexcept
+void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels, bool silentBlock,
+                                     float outputDb) noexcept
 {
-    const auto target = currentOutputGain();
+    const auto target = dsp_rules::levelGain (outputDb, 1.0f);
     if (! juce::approximatelyEqual (target, outputGain.getTargetValue()))
         outputGain.setTargetValue (target);
 
@@ -397,11 +409,25 @@ juce::String KitProcessor::outputName (int index) const
 juce::AudioBuffer<float> KitProcessor::renderOffline (int pad, bool withReverb, double sampleRate, double maxSeconds)
 {
     auto offline = definition.makeEngine (24301);
-    offline->setParameters (parameterSnapshot.read());
+    const auto played = playedKit();
+    offline->setParameters (played);
     offline->setReverbEnabled (withReverb);
 
-    const auto outputDb = outputValue->load();
-    return renderHit (*offline, pad, sampleRate, outputDb, maxSeconds);
+    return renderHit (*offline, pad, sampleRate, played.output, maxSeconds);
+}
+
+float KitProcessor::morphPosition() const noexcept
+{
+    const auto* value = state.getRawParameterValue (morphParameterID);
+    return value != nullptr ? juce::jlimit (0.0f, 1.0f, value->load() / 100.0f) : 0.0f;
+}
+
+KitParams KitProcessor::playedKit() const
+{
+    if (! slots.secondKitUsed())
+        return parameterSnapshot.read();
+
+    return slots.playedKit (morphPosition());
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/KitSlots.h"
+#include "design/MorphedKit.h"
 #include "engine/KitEngine.h"
 #include "kit/KitDefinition.h"
 #include "presets/PresetManager.h"
@@ -97,6 +99,18 @@ public:
     NoteMap& getNoteMap() noexcept { return noteMap; }
     const NoteMap& getNoteMap() const noexcept { return noteMap; }
 
+    //==============================================================================
+    // Sound design (message thread)
+    /** The A/B kit slots; the host's kit parameters hold the selected one. */
+    KitSlots& kitSlots() noexcept { return slots; }
+    const KitSlots& kitSlots() const noexcept { return slots; }
+
+    /** Morph's current value, 0..1 (0 = slot A, 1 = slot B). */
+    float morphPosition() const noexcept;
+
+    /** The kit the audio plays now: the selected slot, or the blend while Morph is in use. */
+    KitParams playedKit() const;
+
 private:
     const KitDefinition& definition;
 
@@ -115,6 +129,8 @@ private:
     NoteMap noteMap;
     ParameterSnapshot parameterSnapshot;
     KitParams liveParameters; // audio thread only
+    KitSlots slots;
+    MorphedKit morphedKit; // audio thread only, after construction
 
     // Raw parameter values, looked up once so the audio thread never searches by ID.
     std::array<std::atomic<float>*, maxPads> muteValues {};
@@ -131,9 +147,10 @@ private:
         int rendered = 0;
         bool canRender = false;
         bool triggered = false;
+        bool morphing = false; // the engine plays morphedKit, which moves within the block
     };
 
-    void refreshEngine() noexcept;
+    bool refreshEngine (int numSamples) noexcept;
     void handleMutes (int pads) noexcept;
     bool handlePendingPads (int pads) noexcept;
     void handleMidiEvent (const juce::MidiMessageMetadata& event, BlockRender& block, int numSamples,
@@ -142,7 +159,8 @@ private:
     /** Points every pair at its bus and returns a mask of the channels written to. */
     juce::uint64 fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& buffer) const noexcept;
     int ownOutputChannel (int busIndex, bool switchedOn, int numChannels) const noexcept;
-    void applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels, bool silentBlock) noexcept;
+    void applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels, bool silentBlock,
+                           float outputDb) noexcept;
 
     static BusesProperties makeBuses (const KitDefinition& kit);
 

@@ -10,10 +10,10 @@ namespace
     const juce::Identifier presetNameProperty { "presetName" };
     const juce::Identifier notesType { "NOTES" };
 
-    void removeNotesChildren (juce::ValueTree& tree)
+    void removeAddedChildren (juce::ValueTree& tree)
     {
         for (int i = tree.getNumChildren(); --i >= 0;)
-            if (tree.getChild (i).hasType (notesType))
+            if (tree.getChild (i).hasType (notesType) || tree.getChild (i).hasType (KitSlots::treeType))
                 tree.removeChild (i, nullptr);
     }
 } // namespace
@@ -24,10 +24,15 @@ void writePluginState (KitProcessor& processor, juce::MemoryBlock& destData)
 
     // Only the current map may go out, or the next restore would pick up a stale one first (the
     // readers keep none on the state tree; this makes sure of it).
-    removeNotesChildren (tree);
+    removeAddedChildren (tree);
     // Through the same rule the reader applies, so the writer can't produce a name it refuses.
     tree.setProperty (presetNameProperty, PresetName::fromOutside (processor.presetManager.currentName), nullptr);
     tree.appendChild (processor.getNoteMap().toTree(), nullptr);
+
+    // After NOTES and only once slot B is in use, so a state that never used it is the one
+    // older builds write (they ignore the element).
+    if (auto slots = processor.kitSlots().toTree(); slots.isValid())
+        tree.appendChild (slots, nullptr);
 
     if (auto xml = tree.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
@@ -58,4 +63,5 @@ void readPluginState (KitProcessor& processor, const void* data, int sizeInBytes
         processor.getNoteMap().loadTree (notes);
 
     processor.state.replaceState (ParameterTree::ownContent (tree, processor));
+    processor.kitSlots().restore (tree.getChildWithName (KitSlots::treeType));
 }

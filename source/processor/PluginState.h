@@ -4,7 +4,8 @@
 
 class KitProcessor;
 
-/*  The host's state blob: the parameter tree plus "presetName" and the NOTES child, as XML in
+/*  The host's state blob: the parameter tree plus "presetName", the NOTES child and, once slot
+    B has been used, the KITSLOTS child (the selected slot and the kit set aside), as XML in
     the framework's binary wrapper. KitProcessor's get/setStateInformation call these on the
     host's thread (normally the message thread); never called from block processing. */
 
@@ -13,5 +14,6 @@ class KitProcessor;
 void writePluginState (KitProcessor& processor, juce::MemoryBlock& destData);
 
 /** Restores a blob written by writePluginState. Anything that isn't our XML is ignored; a
-    state without a NOTES child keeps the current note map, one without "presetName" is "Init". */
+    state without a NOTES child keeps the current note map, one without "presetName" is "Init",
+    one without KITSLOTS has slot A selected and B unused. */
 void readPluginState (KitProcessor& processor, const void* data, int sizeInBytes);

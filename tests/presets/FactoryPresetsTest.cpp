@@ -152,6 +152,13 @@ namespace
             ASSERT_NE (ranged, nullptr);
 
             auto id = ranged->paramID;
+
+            if (findParameterSpec (id) == nullptr)
+            {
+                EXPECT_EQ (values.count (id), 0u) << id << " is a performance parameter, never in a preset";
+                continue;
+            }
+
             auto expected = listed.count (id) != 0 ? listed[id] : host.defaultOf (id);
 
             ASSERT_EQ (values.count (id), 1u) << id;

@@ -261,9 +261,16 @@ namespace
         host.removeListener (&listener);
 
         EXPECT_EQ (host.presets.currentName, "Init");
-        EXPECT_EQ (listener.changes, host.getParameters().size());
+        EXPECT_EQ (listener.changes, numParameters) << "the kit's parameters, not Morph";
 
         for (auto* parameter : host.getParameters())
-            EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f) << parameter->getName (64);
+        {
+            const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+            if (ranged->paramID == morphParameterID)
+                EXPECT_EQ (parameter->getValue(), 1.0f) << "Init leaves Morph where it is";
+            else
+                EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f) << parameter->getName (64);
+        }
     }
 } // namespace

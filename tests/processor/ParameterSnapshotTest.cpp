@@ -150,7 +150,7 @@ TEST (ParameterSnapshot, EveryKitParamsFieldIsFedByTheParameterOfItsName)
     EXPECT_EQ ((int) std::size (kitParamsFields), numParameters);
 
     Tree tree;
-    ASSERT_EQ (tree.processor.getParameters().size(), numParameters);
+    ASSERT_EQ (tree.processor.getParameters().size(), numHostParameters);
     const auto defaults = tree.snapshot.read();
 
     for (auto* base : tree.processor.getParameters())
@@ -162,7 +162,9 @@ TEST (ParameterSnapshot, EveryKitParamsFieldIsFedByTheParameterOfItsName)
         const auto defaultValue = parameter->getDefaultValue();
         parameter->setValueNotifyingHost (defaultValue < 0.5f ? 1.0f : 0.0f);
 
-        EXPECT_EQ (differingFields (defaults, tree.snapshot.read()).joinIntoString (", "), parameter->paramID)
+        // The performance parameters (Morph) feed no field of their own.
+        const auto expected = findParameterSpec (parameter->paramID) != nullptr ? parameter->paramID : juce::String();
+        EXPECT_EQ (differingFields (defaults, tree.snapshot.read()).joinIntoString (", "), expected)
             << "fields changed by " << parameter->paramID;
 
         parameter->setValueNotifyingHost (defaultValue);

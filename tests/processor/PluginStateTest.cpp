@@ -138,7 +138,7 @@ namespace
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (xml->getTagName(), "Thrumwell");
         EXPECT_EQ (xml->getStringAttribute ("presetName"), "Factory/Jungle");
-        ASSERT_EQ (xml->getNumChildElements(), 90);
+        ASSERT_EQ (xml->getNumChildElements(), 91);
 
         int params = 0, notes = 0;
         for (auto* child : xml->getChildIterator())
@@ -147,10 +147,11 @@ namespace
             notes += child->hasTagName ("NOTES") ? 1 : 0;
         }
 
-        EXPECT_EQ (params, 89);
+        EXPECT_EQ (params, 90) << "the kit's 89 and Morph";
         EXPECT_EQ (notes, 1);
-        EXPECT_TRUE (xml->getChildElement (89)->hasTagName ("NOTES"));
-        EXPECT_EQ (xml->getChildElement (89)->getNumChildElements(), 9);
+        EXPECT_TRUE (xml->getChildElement (90)->hasTagName ("NOTES"));
+        EXPECT_EQ (xml->getChildElement (90)->getNumChildElements(), 9);
+        EXPECT_EQ (xml->getChildByName ("KITSLOTS"), nullptr) << "no slot element while B was never used";
     }
 
     struct IgnoredBlob
@@ -307,7 +308,7 @@ namespace
         auto xml = XmlReading::parseStateBlob (saved.getData(), (int) saved.getSize());
         ASSERT_NE (xml, nullptr) << "the reader takes what the writer wrote";
         EXPECT_LE (xml->getNumAttributes(), 2);
-        EXPECT_EQ (xml->getNumChildElements(), 90);
+        EXPECT_EQ (xml->getNumChildElements(), 91);
 
         KitProcessor fresh;
         fresh.presetManager.currentName = "Before";

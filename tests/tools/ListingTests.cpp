@@ -12,7 +12,7 @@ TEST (ParameterListing, ShowsEveryParameterWithItsRangeAndDefault)
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     const auto lines = juce::StringArray::fromLines (run.out.trimEnd());
-    ASSERT_EQ (lines.size(), 1 + 89);
+    ASSERT_EQ (lines.size(), 1 + 90);
     EXPECT_TRUE (lines[0].startsWith ("ID "));
 
     const auto line = [&lines] (const juce::String& id)
@@ -33,6 +33,8 @@ TEST (ParameterListing, ShowsEveryParameterWithItsRangeAndDefault)
     EXPECT_TRUE (line ("output").contains ("-24 .. 6 dB"));
     EXPECT_TRUE (line ("reverbGate").endsWith ("Off"));
     EXPECT_TRUE (lines[89].startsWith ("openHatLivEnv "));
+    EXPECT_TRUE (lines[90].startsWith ("morph "));
+    EXPECT_TRUE (line ("morph").contains ("0 .. 100 %"));
 }
 
 TEST (PresetListing, ShowsTheNamesThePresetBarShows)

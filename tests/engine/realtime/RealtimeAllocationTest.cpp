@@ -46,6 +46,7 @@ namespace
     {
         const char* label;
         int blockSize;
+        bool morphing = false; // a second kit in slot B and Morph moving every block
     };
 
     class RealtimeAllocation : public ::testing::TestWithParam<BlockCase>
@@ -90,6 +91,17 @@ TEST_P (RealtimeAllocation, ProcessBlockNeverAllocates)
     set (processor, "reverbGate", 120.0f);
     set (processor, "snareOwnOut", 1.0f);
 
+    if (GetParam().morphing)
+    {
+        processor.kitSlots().select (KitSlots::slotB);
+        set (processor, "kickTune", 90.0f);
+        set (processor, "snareType", 3.0f);
+        set (processor, "hatCutoff", 2000.0f);
+        set (processor, "reverbReturn", 10.0f);
+        set (processor, "output", -6.0f);
+        processor.kitSlots().select (KitSlots::slotA);
+    }
+
     processor.prepareToPlay (sampleRate, blockSize);
 
     const auto numBlocks = (int) (3.0 * sampleRate) / blockSize;
@@ -108,6 +120,8 @@ TEST_P (RealtimeAllocation, ProcessBlockNeverAllocates)
             set (processor, mutes[(b / 23) % 5], 0.0f);
         if (b % 9 == 0)
             processor.requestPreview ((b / 9) % 5);
+        if (GetParam().morphing)
+            set (processor, morphParameterID, 100.0f * (float) ((b * 7) % numBlocks) / (float) numBlocks);
 
         {
             allocation_counter::ScopedCount count;
@@ -124,5 +138,6 @@ TEST_P (RealtimeAllocation, ProcessBlockNeverAllocates)
 
 INSTANTIATE_TEST_SUITE_P (Realtime, RealtimeAllocation,
                           ::testing::Values (BlockCase { "Blocks64", 64 }, BlockCase { "Blocks512", 512 },
-                                             BlockCase { "OddBlocks333", 333 }),
+                                             BlockCase { "OddBlocks333", 333 }, BlockCase { "MorphMoving64", 64, true },
+                                             BlockCase { "MorphMovingOdd333", 333, true }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.label); });

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "design/KitSlots.h"
+
+/** The kit the audio thread plays while Morph is in use: made from the live parameters (the
+    selected slot), the slot set aside (published by KitSlots) and Morph, never by writing the
+    host's parameters.
+
+    Built on the message thread; beginBlock and at run on the audio thread and neither
+    allocates nor locks. Within a block Morph moves linearly from where the last block left it
+    to the host's new value, so a hit takes the blend at its own sample. */
+class MorphedKit
+{
+public:
+    MorphedKit (const juce::AudioProcessorValueTreeState& state, const KitSlots& slots);
+
+    /** Takes the new Morph value and any newly published slot for a block of numSamples.
+        False when the block plays the live parameters as they are (B unused, or Morph resting
+        on the selected slot), so the caller keeps its own snapshot. */
+    bool beginBlock (int numSamples) noexcept;
+
+    /** The kit at a sample position of the block begun last (only after beginBlock said true). */
+    const KitParams& at (int position) noexcept;
+
+    /** Morph's value at the end of the last block, 0..1. */
+    float lastMorph() const noexcept { return morphEnd; }
+
+private:
+    const Seqlock<KitSlots::Published>& exchange;
+    const std::atomic<float>* morphValue = nullptr;
+    std::array<const std::atomic<float>*, (size_t) numParameters> rawValues {};
+    KitBlend blender;
+
+    KitSlots::Published slots;
+    std::uint32_t slotsVersion = 0;
+    KitValues live, normalisedLive, normalisedAside;
+    KitParams params;
+    float morphStart = 0.0f, morphEnd = 0.0f, paramsAt = -1.0f;
+    int blockLength = 1;
+    bool started = false;
+};
