@@ -24,7 +24,11 @@ file (GLOB_RECURSE THRUMWELL_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/source/*.cpp"
     "${CMAKE_SOURCE_DIR}/source/*.h")
 
+# The Standalone app's own application class goes into that target alone.
+list (FILTER THRUMWELL_SOURCES EXCLUDE REGEX "/source/standalone/")
+
 target_sources (Thrumwell PRIVATE ${THRUMWELL_SOURCES})
+target_sources (Thrumwell_Standalone PRIVATE "${CMAKE_SOURCE_DIR}/source/standalone/StandaloneApp.cpp")
 target_include_directories (Thrumwell PUBLIC "${CMAKE_SOURCE_DIR}/source")
 
 # Debian's JUCE defines JucePlugin_LV2URI as the bare product name in juce_CheckSettingMacros.h
@@ -45,7 +49,9 @@ target_compile_definitions (Thrumwell
         JUCE_USE_FLAC=0
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # Our StandaloneApp (source/standalone) in place of JUCE's own application class.
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
 target_link_libraries (Thrumwell
     PRIVATE

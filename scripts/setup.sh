@@ -13,7 +13,7 @@ packages=(
     libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    xvfb xauth
+    xvfb xauth x11-utils
     fonts-dejavu-core fontconfig-config
     ardour
     lv2-dev sordi lilv-utils
