@@ -99,8 +99,14 @@ void KitEditor::Pad::paint (juce::Graphics& g)
     }
     else if (ownOut)
     {
-        g.setColour (outputLive ? base : Palette::red);
-        g.drawText (outputLive ? "OWN OUT" : "OUT OFF IN DAW", 10, 14, 100, 14, juce::Justification::centredLeft, true);
+        // The Standalone app has only the main output: an own output plays there, as it should.
+        const auto standalone =
+            juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone;
+        g.setColour (outputLive || standalone ? base : Palette::red);
+        g.drawText (outputLive   ? "OWN OUT"
+                    : standalone ? "OWN OUT ON MAIN"
+                                 : "OUT OFF IN DAW",
+                    10, 14, 100, 14, juce::Justification::centredLeft, true);
     }
 }
 

@@ -160,6 +160,32 @@ TEST (Pads, OwnOutputBadgeSaysWhenTheHostHasTheBusOff)
     EXPECT_EQ (countPixelsNear (off, learnTextTail, Palette::red, 40), 0);
 }
 
+TEST (Pads, InTheStandaloneAppAnOwnOutputSaysItPlaysOnMain)
+{
+    // The Standalone app runs with its extra outputs off (it has only the device's main pair).
+    const auto previous = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+
+    ShownEditor f;
+    auto& pad = f.pad (1);
+    setParameter (f.processor, "snareOwnOut", 1.0f);
+    f.disableOwnOutputBus (1);
+    f.editor->runTimerTick();
+    ASSERT_FALSE (pad.outputLive);
+
+    const auto image = paintPad (pad);
+    EXPECT_GT (countPixelsNear (image, badgeArea, pad.colour, 40), 10); // in the sound's colour
+    EXPECT_EQ (countPixelsNear (image, badgeArea, Palette::red, 40), 0); // nothing is wrong
+    saveAreaScreenshot (pad, pad.getLocalBounds(), "pad-standalone-own-out.png", 2.0f);
+
+    // ... and it does play there.
+    pressAt (*f.editor, f.centreOf (1));
+    releaseAt (*f.editor, f.centreOf (1));
+    EXPECT_GT (f.peakOfNextBlock(), 0.01f);
+
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous;
+}
+
 TEST (Pads, LearningReplacesTheOutputBadge)
 {
     ShownEditor f;
