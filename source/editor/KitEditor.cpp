@@ -1,5 +1,6 @@
 #include "KitEditor.h"
 
+#include "EditorFocus.h"
 #include "EditorZoom.h"
 #include "KitEditorDragTile.h"
 #include "KitEditorNotesPopup.h"
@@ -142,6 +143,7 @@ KitEditor::KitEditor (KitProcessor& processorToUse)
     content.addAndMakeVisible (zoomButton);
 
     selectSound (0);
+    EditorFocus::leaveKeysToHost (content);
 
     // A remembered zoom too large for the display opens at the largest step that fits (the
     // remembered choice stays, for a larger display).

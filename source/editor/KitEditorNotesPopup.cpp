@@ -1,5 +1,6 @@
 #include "KitEditorNotesPopup.h"
 
+#include "EditorFocus.h"
 #include "NoteText.h"
 #include "Palette.h"
 
@@ -112,6 +113,7 @@ KitEditor::NotesPopup::NotesPopup (KitProcessor& processorToUse)
     addAndMakeVisible (statusLabel);
 
     setSize (580, 266 + 28 * (int) pads.size());
+    EditorFocus::leaveKeysToHost (*this);
     refresh();
     startTimerHz (15);
 }

@@ -1,5 +1,6 @@
 #include "ToggleListPopup.h"
 
+#include "EditorFocus.h"
 #include "Palette.h"
 
 ToggleListPopup::ToggleListPopup (juce::AudioProcessorValueTreeState& state, const juce::String& title,
@@ -31,6 +32,7 @@ ToggleListPopup::ToggleListPopup (juce::AudioProcessorValueTreeState& state, con
 
     const auto size = sizeFor ((int) rows.size(), note);
     setSize (size.x, size.y);
+    EditorFocus::leaveKeysToHost (*this);
 }
 
 ToggleListPopup::~ToggleListPopup()

@@ -83,3 +83,55 @@ TEST (Vst3HostEditor, APadPressedInThePluginWindowPlaysInTheNextBlockAndFlashes)
     editor.reset();
     plugin->releaseResources();
 }
+
+TEST (Vst3HostEditor, KeysPressedAfterAClickInTheWindowAreNotTakenByTheClickedButton)
+{
+    auto plugin = HostedPlugin::load (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    ASSERT_EQ (editor->getWidth(), 1100);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    unsigned long window = 0;
+    for (int attempt = 0; attempt < 100 && window == 0; ++attempt)
+    {
+        pumpMessages (50);
+        if (auto* peer = editor->getPeer())
+            window = x11_test::findWindowOfSize ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                 1100, 700);
+    }
+    ASSERT_NE (window, 0ul);
+
+    auto values = [&plugin]
+    {
+        std::vector<float> v;
+        for (auto* parameter : plugin->getParameters())
+            v.push_back (parameter->getValue());
+        return v;
+    };
+
+    // ">" (the preset bar's second button) loads the next preset.
+    const auto before = values();
+    ASSERT_TRUE (x11_test::sendButton (window, 359, 28, true));
+    ASSERT_TRUE (x11_test::sendButton (window, 359, 28, false));
+    for (int attempt = 0; attempt < 100 && values() == before; ++attempt)
+        pumpMessages (20);
+    const auto afterClick = values();
+    ASSERT_NE (afterClick, before);
+
+    // Return and Space belong to the host: the button must not take them and load again.
+    for (auto keysym : { 0xff0dul, 0x20ul })
+    {
+        ASSERT_TRUE (x11_test::sendKey (window, keysym, true));
+        ASSERT_TRUE (x11_test::sendKey (window, keysym, false));
+        pumpMessages (300);
+        EXPECT_EQ (values(), afterClick) << std::hex << keysym;
+    }
+
+    plugin->editorBeingDeleted (editor.get());
+    editor.reset();
+}
