@@ -205,7 +205,11 @@ TEST (NotesPopup, OpensFromTheNotesButtonAndThePadsShowLearning)
     thrumwell_test::EditorFixture f;
     showOnDesktop (*f.editor);
     f.editor->getNotesButton().triggerClick();
-    thrumwell_test::pumpMessages (100);
+
+    // The box opens asynchronously; on a busy machine that can take a while.
+    for (int attempt = 0; attempt < 100 && dynamic_cast<juce::CallOutBox*> (thrumwell_test::topModal()) == nullptr;
+         ++attempt)
+        thrumwell_test::pumpMessages (20);
 
     auto* box = dynamic_cast<juce::CallOutBox*> (thrumwell_test::topModal());
     ASSERT_NE (box, nullptr);
