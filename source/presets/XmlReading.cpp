@@ -1,12 +1,9 @@
 #include "XmlReading.h"
 
-#include <cerrno>
+#include "FileReading.h"
+
 #include <cstring>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace XmlReading
 {
@@ -120,47 +117,7 @@ namespace XmlReading
 
     bool readRegularFile (const juce::File& file, size_t maxSize, juce::MemoryBlock& result)
     {
-        result.reset();
-
-        // Non-blocking, so opening a FIFO doesn't wait for a writer; the type is checked on the
-        // open descriptor, so the file can't be swapped for something else in between.
-        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-        if (descriptor < 0)
-            return false;
-
-        struct stat info;
-        bool ok = ::fstat (descriptor, &info) == 0 && S_ISREG (info.st_mode);
-
-        // Reads to the end rather than trusting the reported size, and one byte past the
-        // limit, so a file that grows while it is read is refused too.
-        while (ok)
-        {
-            char buffer[8192];
-            const auto wanted = juce::jmin (sizeof (buffer), maxSize + 1 - result.getSize());
-            const auto got = ::read (descriptor, buffer, wanted);
-
-            if (got < 0 && errno == EINTR)
-                continue;
-
-            if (got <= 0)
-            {
-                ok = got == 0;
-                break;
-            }
-
-            result.append (buffer, (size_t) got);
-
-            if (result.getSize() > maxSize)
-                ok = false;
-        }
-
-        ::close (descriptor);
-
-        if (! ok)
-            result.reset();
-
-        return ok;
+        return FileReading::read (file, maxSize, FileReading::Kinds::regularOnly, result) == FileReading::Status::ok;
     }
 
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)

@@ -417,7 +417,8 @@ and an --set output=... level that keeps the render clean.
 Files: every result is written under a hidden temporary name and moved into place only when
 the whole run has succeeded. A failed or interrupted run removes every file and folder it made
 and leaves everything that was there before untouched. The output may not be an input file,
-nor a file that a stem would overwrite.
+nor a file that a stem would overwrite. Inputs may also be pipes, FIFOs or /dev/stdin (midi
+<(...) works); a MIDI file is read up to 64 MB, a state or preset file up to 1 MB.
 
 Exit status:
   0    success

@@ -1,5 +1,6 @@
 #include "KitSetup.h"
 
+#include "InputFile.h"
 #include "ParameterText.h"
 #include "presets/XmlReading.h"
 #include "processor/KitProcessor.h"
@@ -49,13 +50,33 @@ namespace render
         return {};
     }
 
-    Problem loadPresetFile (KitProcessor& processor, const juce::File& file)
+    juce::String KitInputs::read (const juce::File& file, size_t maxSize, const juce::String& noun,
+                                  juce::MemoryBlock& data)
+    {
+        for (const auto& earlier : reads)
+        {
+            if (earlier.file == file)
+            {
+                data = earlier.data;
+                return earlier.problem;
+            }
+        }
+
+        Read fresh { file, readInputFile (file, maxSize, noun, data), {} };
+        fresh.data = data;
+        reads.push_back (std::move (fresh));
+        return reads.back().problem;
+    }
+
+    Problem loadPresetFile (KitProcessor& processor, const juce::File& file, KitInputs& inputs)
     {
         const auto path = file.getFullPathName();
-        if (! file.existsAsFile())
-            return { "preset file not found: " + path };
 
-        auto xml = XmlReading::parseFile (file);
+        juce::MemoryBlock data;
+        if (const auto problem = inputs.read (file, XmlReading::maxBytes, "preset file", data); problem.isNotEmpty())
+            return { problem };
+
+        auto xml = XmlReading::parseText (data.getData(), data.getSize());
         if (xml == nullptr || xml->getTagName() != processor.state.state.getType().toString())
             return { "not a " + processor.getName() + " preset: " + path };
 
@@ -73,10 +94,10 @@ namespace render
         return {};
     }
 
-    Problem loadPresetNamed (KitProcessor& processor, const juce::String& name)
+    Problem loadPresetNamed (KitProcessor& processor, const juce::String& name, KitInputs& inputs)
     {
         if (name.endsWithIgnoreCase (processor.kit().presetExtension))
-            return loadPresetFile (processor, juce::File::getCurrentWorkingDirectory().getChildFile (name));
+            return loadPresetFile (processor, juce::File::getCurrentWorkingDirectory().getChildFile (name), inputs);
 
         Problem problem;
         const auto resolved = resolvePresetName (presetNames (processor), name, problem);
@@ -89,19 +110,14 @@ namespace render
         return {};
     }
 
-    Problem loadStateFile (KitProcessor& processor, const juce::File& file)
+    Problem loadStateFile (KitProcessor& processor, const juce::File& file, KitInputs& inputs)
     {
         const auto path = file.getFullPathName();
-        if (! file.existsAsFile())
-            return { "state file not found: " + path };
 
         // A state is a few kilobytes; the XML reader refuses anything near this size anyway.
-        if (file.getSize() > (juce::int64) XmlReading::maxBytes + 8)
-            return { "state file is too large for a " + processor.getName() + " state: " + path };
-
         juce::MemoryBlock data;
-        if (! file.loadFileAsData (data) || data.isEmpty())
-            return { "state file is empty or unreadable: " + path };
+        if (const auto problem = inputs.read (file, XmlReading::maxBytes + 8, "state file", data); problem.isNotEmpty())
+            return { problem };
 
         std::unique_ptr<juce::XmlElement> xml;
         if (data.getSize() > 8 && juce::ByteOrder::littleEndianInt (data.getData()) == stateBlobMagic)
@@ -135,14 +151,14 @@ namespace render
         return {};
     }
 
-    Problem applyKitOptions (KitProcessor& processor, const Options& options)
+    Problem applyKitOptions (KitProcessor& processor, const Options& options, KitInputs& inputs)
     {
         if (options.stateFile != juce::File())
-            if (auto problem = loadStateFile (processor, options.stateFile); problem.failed())
+            if (auto problem = loadStateFile (processor, options.stateFile, inputs); problem.failed())
                 return problem;
 
         if (options.preset.isNotEmpty())
-            if (auto problem = loadPresetNamed (processor, options.preset); problem.failed())
+            if (auto problem = loadPresetNamed (processor, options.preset, inputs); problem.failed())
                 return problem;
 
         return applySettings (processor, options.settings);

@@ -7,8 +7,29 @@ class KitProcessor;
 
 namespace render
 {
+    /** The bytes of the --state file and of a --preset file, read once for the whole run: a
+        pipe or a FIFO gives its bytes only once, and every processor of one run must get the
+        same kit. */
+    class KitInputs
+    {
+    public:
+        /** Reads the file as readInputFile does on the first call for it; returns the same
+            bytes, or the same error text, on every later one. */
+        juce::String read (const juce::File& file, size_t maxSize, const juce::String& noun, juce::MemoryBlock& data);
+
+    private:
+        struct Read
+        {
+            juce::File file;
+            juce::String problem;
+            juce::MemoryBlock data;
+        };
+
+        std::vector<Read> reads;
+    };
+
     /** Applies --state, then --preset, then every --set to a processor. */
-    Problem applyKitOptions (KitProcessor& processor, const Options& options);
+    Problem applyKitOptions (KitProcessor& processor, const Options& options, KitInputs& inputs);
 
     /** Finds the preset a typed name means among the preset bar's names: the exact name, else
         the one name that matches ignoring case, else the one whose last part (after "/")
@@ -18,17 +39,17 @@ namespace render
 
     /** Loads a preset by a name as resolvePresetName takes it, or, when it ends in the preset
         extension, a preset file by its path. */
-    Problem loadPresetNamed (KitProcessor& processor, const juce::String& name);
+    Problem loadPresetNamed (KitProcessor& processor, const juce::String& name, KitInputs& inputs);
 
     /** Loads a preset file from anywhere, through the same checks as the plug-in's state. */
-    Problem loadPresetFile (KitProcessor& processor, const juce::File& file);
+    Problem loadPresetFile (KitProcessor& processor, const juce::File& file, KitInputs& inputs);
 
     /** Applies every --set. */
     Problem applySettings (KitProcessor& processor, const std::vector<juce::String>& settings);
 
     /** Reads a saved plug-in state (the host's binary blob or its plain XML) through the
         plug-in's guarded XML reader. */
-    Problem loadStateFile (KitProcessor& processor, const juce::File& file);
+    Problem loadStateFile (KitProcessor& processor, const juce::File& file, KitInputs& inputs);
 
     juce::StringArray presetNames (KitProcessor& processor);
 

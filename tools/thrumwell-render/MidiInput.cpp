@@ -1,5 +1,7 @@
 #include "MidiInput.h"
 
+#include "InputFile.h"
+
 #include "kit/KitDefinition.h"
 
 #include <algorithm>
@@ -406,20 +408,13 @@ namespace render
                                juce::StringArray* warnings)
     {
         result = {};
-        const auto path = file.getFullPathName();
-
-        if (! file.existsAsFile())
-            return "MIDI file not found: " + path;
-        if (file.getSize() == 0)
-            return "MIDI file is empty: " + path;
-        if (file.getSize() > maxMidiFileBytes)
-            return "MIDI file is larger than " + juce::String (maxMidiFileBytes / (1024 * 1024))
-                   + " MB, too large for a MIDI file: " + path;
 
         juce::MemoryBlock data;
-        if (! file.loadFileAsData (data))
-            return "cannot read MIDI file: " + path;
+        if (const auto problem = readInputFile (file, (size_t) maxMidiFileBytes, "MIDI file", data);
+            problem.isNotEmpty())
+            return problem;
 
+        const auto path = file.getFullPathName();
         return readMidiData (data.getData(), data.getSize(), path, sampleRate, result, warnings);
     }
 

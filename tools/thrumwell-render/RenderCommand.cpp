@@ -35,10 +35,10 @@ namespace render
         }
 
         /** A processor with the command line's kit options applied. */
-        std::unique_ptr<KitProcessor> makeKit (const Options& options, Problem& problem)
+        std::unique_ptr<KitProcessor> makeKit (const Options& options, KitInputs& inputs, Problem& problem)
         {
             auto processor = makeBareKit (options);
-            problem = applyKitOptions (*processor, options);
+            problem = applyKitOptions (*processor, options, inputs);
             return problem.failed() ? nullptr : std::move (processor);
         }
 
@@ -100,10 +100,12 @@ namespace render
         }
 
         /** One render, or the two passes of a loop, into the sink. */
-        Problem renderOnce (const Options& options, const EventList& events, const RenderSettings& settings,
-                            std::optional<juce::int64> loopLength, const BlockSink& sink, ProgressBar& progress)
+        Problem renderOnce (const Options& options, KitInputs& inputs, const EventList& events,
+                            const RenderSettings& settings, std::optional<juce::int64> loopLength,
+                            const BlockSink& sink, ProgressBar& progress)
         {
-            const ProcessorFactory factory = [&options] (Problem& problem) { return makeKit (options, problem); };
+            const ProcessorFactory factory = [&options, &inputs] (Problem& problem)
+            { return makeKit (options, inputs, problem); };
 
             if (loopLength.has_value())
                 return renderLoop (factory, events, settings, *loopLength, sink, &progress);
@@ -149,6 +151,7 @@ namespace render
             std::optional<juce::int64> loopLength;
             juce::StringArray stemNames;
             float outputDecibels = 0.0f;
+            std::unique_ptr<KitInputs> inputs = std::make_unique<KitInputs>(); // shared by every processor of the run
         };
 
         /** What the run has made so far. */
@@ -172,7 +175,7 @@ namespace render
             if (problem.failed())
                 return problem;
 
-            problem = applyKitOptions (*kit, options);
+            problem = applyKitOptions (*kit, options, *job.inputs);
             if (problem.failed())
                 return problem;
 
@@ -255,7 +258,7 @@ namespace render
                                   terminal.columns);
 
             const auto problem = renderOnce (
-                options, job.events, settings, job.loopLength,
+                options, *job.inputs, job.events, settings, job.loopLength,
                 [&mix] (const juce::AudioBuffer<float>& block, int numSamples)
                 { return mix.write (block, 0, numSamples); },
                 progress);
@@ -298,7 +301,7 @@ namespace render
             ProgressBar progress (err, terminal.errIsTerminal, "Rendering stems", {}, terminal.columns);
 
             const auto problem = renderOnce (
-                options, job.events, settings, job.loopLength,
+                options, *job.inputs, job.events, settings, job.loopLength,
                 [&stems] (const juce::AudioBuffer<float>& block, int numSamples)
                 {
                     for (size_t bus = 0; bus < stems.size(); ++bus)

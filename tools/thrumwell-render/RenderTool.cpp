@@ -20,7 +20,8 @@ namespace render
         int oneShotsCommand (const Options& options, std::ostream& out, std::ostream& err, const TerminalInfo& terminal)
         {
             auto processor = std::make_unique<KitProcessor>();
-            auto problem = applyKitOptions (*processor, options);
+            KitInputs inputs;
+            auto problem = applyKitOptions (*processor, options, inputs);
             if (problem.failed())
                 return report (err, problem);
 
@@ -45,7 +46,7 @@ namespace render
                 for (int i = 0; i < presets.size() && ! problem.failed(); ++i)
                 {
                     const auto& name = presets[i];
-                    problem = loadPresetNamed (*processor, name);
+                    problem = loadPresetNamed (*processor, name, inputs);
                     if (! problem.failed())
                         problem = applySettings (*processor, options.settings);
 
