@@ -78,9 +78,22 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (xml == nullptr || xml->getTagName() != state.state.getType().toString())
         return false;
 
-    state.replaceState (ParameterTree::kitLoad (juce::ValueTree::fromXml (*xml), processor));
-    currentName = name;
+    const auto tree = ParameterTree::kitLoad (juce::ValueTree::fromXml (*xml), processor);
+    record ("Load " + name.fromLastOccurrenceOf ("/", false, false),
+            [this, &tree, &name]
+            {
+                state.replaceState (tree);
+                currentName = name;
+            });
     return true;
+}
+
+void PresetManager::record (const juce::String& stepName, const std::function<void()>& change)
+{
+    if (recordChange)
+        recordChange (stepName, change);
+    else
+        change();
 }
 
 bool PresetManager::deletePreset (const juce::String& name)
@@ -137,13 +150,17 @@ void PresetManager::loadPrevious()
 
 void PresetManager::loadInit()
 {
-    // The kit's parameters only: like a preset load, Init leaves Morph where it is.
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (findParameterSpec (ranged->paramID) != nullptr)
-                ranged->setValueNotifyingHost (ranged->getDefaultValue());
+    record ("Init",
+            [this]
+            {
+                // The kit's parameters only: like a preset load, Init leaves Morph where it is.
+                for (auto* parameter : processor.getParameters())
+                    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                        if (findParameterSpec (ranged->paramID) != nullptr)
+                            ranged->setValueNotifyingHost (ranged->getDefaultValue());
 
-    currentName = "Init";
+                currentName = "Init";
+            });
 }
 
 void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& presets, int version)

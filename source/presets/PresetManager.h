@@ -58,7 +58,13 @@ public:
     /** Relative name of the current preset without extension ("Factory/Jungle"), or "Init". */
     juce::String currentName { "Init" };
 
+    /** Runs each load and Init as one named step of the owner's undo history; without it the
+        change simply runs. */
+    std::function<void (const juce::String& stepName, const std::function<void()>& change)> recordChange;
+
 private:
+    void record (const juce::String& stepName, const std::function<void()>& change);
+
     /** The file for a preset name, or juce::File() when the name would leave the folder. */
     juce::File fileForName (const juce::String& name) const;
 

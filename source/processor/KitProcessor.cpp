@@ -32,7 +32,8 @@ KitProcessor::KitProcessor()
       noteMap ((int) definition.pads.size(), definition.defaultNotes),
       parameterSnapshot (state),
       slots (state),
-      morphedKit (state, slots)
+      morphedKit (state, slots),
+      history (*this, slots, noteMap, presetManager)
 {
     for (auto& count : hitCounts)
         count.store (0);
@@ -52,6 +53,8 @@ KitProcessor::KitProcessor()
     outputValue = state.getRawParameterValue ("output");
 
     presetManager.installFactoryPresets (definition.factoryPresets, definition.factoryVersion);
+    presetManager.recordChange = [this] (const juce::String& name, const std::function<void()>& change)
+    { history.perform (name, change); };
 
     const auto file = defaultNotesFile();
     if (file.existsAsFile())
@@ -420,6 +423,32 @@ float KitProcessor::morphPosition() const noexcept
 {
     const auto* value = state.getRawParameterValue (morphParameterID);
     return value != nullptr ? juce::jlimit (0.0f, 1.0f, value->load() / 100.0f) : 0.0f;
+}
+
+void KitProcessor::selectSlot (int slot)
+{
+    if (slot == slots.selected() || (slot != KitSlots::slotA && slot != KitSlots::slotB))
+        return;
+
+    history.perform (slot == KitSlots::slotB ? "Select B" : "Select A",
+                     [this, slot]
+                     {
+                         const auto leaving = slots.selected() == KitSlots::slotA ? 0.0f : 1.0f;
+                         slots.select (slot);
+
+                         if (auto* morph = state.getParameter (morphParameterID);
+                             morph != nullptr && morph->getValue() == leaving)
+                         {
+                             morph->beginChangeGesture();
+                             morph->setValueNotifyingHost (1.0f - leaving);
+                             morph->endChangeGesture();
+                         }
+                     });
+}
+
+void KitProcessor::copySlotAToB()
+{
+    history.perform ("Copy A to B", [this] { slots.copyAToB(); });
 }
 
 KitParams KitProcessor::playedKit() const

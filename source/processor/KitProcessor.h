@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/EditHistory.h"
 #include "design/KitSlots.h"
 #include "design/MorphedKit.h"
 #include "engine/KitEngine.h"
@@ -70,13 +71,14 @@ public:
     //==============================================================================
     // Note map, Keys mode and note learn: forwards to the NoteMap (message thread unless noted)
     juce::Array<int> notesForSound (int pad) const { return noteMap.notesFor (pad); }
-    void clearNotes (int pad) { noteMap.clear (pad); }
-    void resetNotesToDefaults() { noteMap.resetToDefaults(); }
-    void setLearnTarget (int pad) { noteMap.setLearnTarget (pad); }
-    void setKeysPad (int value) { noteMap.setKeysPad (value); }
-    void setKeysLow (int value) { noteMap.setKeysLow (value); }
-    void setKeysHigh (int value) { noteMap.setKeysHigh (value); }
-    void setKeysRoot (int value) { noteMap.setKeysRoot (value); }
+    // The edits are undo steps; a learning run is one step from its start to its end.
+    void clearNotes (int pad);
+    void resetNotesToDefaults();
+    void setLearnTarget (int pad);
+    void setKeysPad (int value);
+    void setKeysLow (int value);
+    void setKeysHigh (int value);
+    void setKeysRoot (int value);
     juce::ValueTree makeNotesTree() const { return noteMap.toTree(); }
     void loadNotes (const juce::ValueTree& tree) { noteMap.loadTree (tree); }
     juce::File defaultNotesFile();
@@ -111,6 +113,17 @@ public:
     /** The kit the audio plays now: the selected slot, or the blend while Morph is in use. */
     KitParams playedKit() const;
 
+    /** Selects a slot as one undo step. With Morph resting on the slot being left (0 % for A,
+        100 % for B) it moves to the other end, so that switching is heard as a compare; a
+        Morph in between is left where it is. */
+    void selectSlot (int slot);
+
+    /** "A>B" as one undo step. */
+    void copySlotAToB();
+
+    /** The window's undo and redo (message thread). */
+    EditHistory& editHistory() noexcept { return history; }
+
 private:
     const KitDefinition& definition;
 
@@ -131,6 +144,7 @@ private:
     KitParams liveParameters; // audio thread only
     KitSlots slots;
     MorphedKit morphedKit; // audio thread only, after construction
+    EditHistory history;
 
     // Raw parameter values, looked up once so the audio thread never searches by ID.
     std::array<std::atomic<float>*, maxPads> muteValues {};

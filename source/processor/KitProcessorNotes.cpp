@@ -18,3 +18,50 @@ bool KitProcessor::saveDefaultNotes()
     // Other instances (other processes too) read this file when they start.
     return AtomicFile::replaceWithXml (defaultNotesFile(), *xml);
 }
+
+//==============================================================================
+namespace
+{
+    juce::String keysStep (const char* what) { return juce::String ("Keys ") + what; }
+} // namespace
+
+void KitProcessor::clearNotes (int pad)
+{
+    const auto name = juce::isPositiveAndBelow (pad, numPads()) ? definition.pads[(size_t) pad].name : juce::String();
+    history.perform ("Clear " + name + " Notes", [this, pad] { noteMap.clear (pad); });
+}
+
+void KitProcessor::resetNotesToDefaults()
+{
+    history.perform ("Reset Notes", [this] { noteMap.resetToDefaults(); });
+}
+
+void KitProcessor::setLearnTarget (int pad)
+{
+    // A learning run, from the pad's Learn switching on to learning stopping, is one step.
+    history.endStep();
+    noteMap.setLearnTarget (pad);
+
+    if (juce::isPositiveAndBelow (pad, numPads()))
+        history.beginNotesStep ("Learn " + definition.pads[(size_t) pad].name + " Notes");
+}
+
+void KitProcessor::setKeysPad (int value)
+{
+    history.perform (keysStep ("Sound"), [this, value] { noteMap.setKeysPad (value); });
+}
+
+void KitProcessor::setKeysLow (int value)
+{
+    history.perform (keysStep ("From"), [this, value] { noteMap.setKeysLow (value); });
+}
+
+void KitProcessor::setKeysHigh (int value)
+{
+    history.perform (keysStep ("To"), [this, value] { noteMap.setKeysHigh (value); });
+}
+
+void KitProcessor::setKeysRoot (int value)
+{
+    history.perform (keysStep ("Root"), [this, value] { noteMap.setKeysRoot (value); });
+}

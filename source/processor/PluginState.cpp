@@ -64,4 +64,7 @@ void readPluginState (KitProcessor& processor, const void* data, int sizeInBytes
 
     processor.state.replaceState (ParameterTree::ownContent (tree, processor));
     processor.kitSlots().restore (tree.getChildWithName (KitSlots::treeType));
+
+    // The host's state replaces what the history would take back.
+    processor.editHistory().clear();
 }
