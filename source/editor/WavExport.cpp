@@ -24,30 +24,45 @@ namespace WavExport
         return folder;
     }
 
+    namespace
+    {
+        // The preset's own name (after its last "/") as the start of a file name that ends in
+        // tail: legal characters only, no leading dot (a hidden file) or space, and cut from its
+        // end so that the whole name stays within 128 characters and maxNameBytes bytes.
+        juce::String presetPart (const juce::String& presetName, const juce::String& tail)
+        {
+            constexpr int maxCharacters = 128;
+
+            auto part = juce::File::createLegalFileName (
+                presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false) : presetName);
+
+            while (part.startsWithChar ('.') || part.startsWithChar (' '))
+                part = part.substring (1);
+
+            const auto fits = [&tail] (const juce::String& candidate)
+            {
+                const auto name = candidate + tail;
+                return name.length() <= maxCharacters && (int) name.getNumBytesAsUTF8() <= AtomicFile::maxNameBytes;
+            };
+
+            while (part.isNotEmpty() && ! fits (part))
+                part = part.dropLastCharacters (1);
+
+            return part.trimEnd();
+        }
+    } // namespace
+
     juce::String exportFileName (const juce::String& presetName, const juce::String& soundName)
     {
-        constexpr int maxCharacters = 128;
+        const auto sound = juce::File::createLegalFileName (soundName) + ".wav";
+        const auto preset = presetPart (presetName, " - " + sound);
+        return AtomicFile::limitNameBytes (preset.isEmpty() ? sound : preset + " - " + sound);
+    }
 
-        auto preset = juce::File::createLegalFileName (
-            presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false) : presetName);
-
-        // A leading dot would hide the file ("..", ".x"); a leading space reads as a glitch.
-        while (preset.startsWithChar ('.') || preset.startsWithChar (' '))
-            preset = preset.substring (1);
-
-        const auto suffix = juce::File::createLegalFileName (soundName) + ".wav";
-        const auto fits = [&suffix] (const juce::String& part)
-        {
-            const auto name = part + " - " + suffix;
-            return name.length() <= maxCharacters && (int) name.getNumBytesAsUTF8() <= AtomicFile::maxNameBytes;
-        };
-
-        // Cut in characters, never inside one, from the preset's end, so the sound's name stays.
-        while (preset.isNotEmpty() && ! fits (preset))
-            preset = preset.dropLastCharacters (1);
-
-        preset = preset.trimEnd();
-        return AtomicFile::limitNameBytes (preset.isEmpty() ? suffix : preset + " - " + suffix);
+    juce::String presetFileName (const juce::String& presetName, const juce::String& extension)
+    {
+        const auto preset = presetPart (presetName, extension);
+        return AtomicFile::limitNameBytes ((preset.isEmpty() ? juce::String ("Preset") : preset) + extension);
     }
 
     namespace

@@ -27,6 +27,10 @@ namespace WavExport
         characters and AtomicFile::maxNameBytes bytes. */
     juce::String exportFileName (const juce::String& presetName, const juce::String& soundName);
 
+    /** The same rules for a file named after the preset alone ("Dusty Room.sfz"); "Preset" plus
+        the extension when nothing of the name is left. */
+    juce::String presetFileName (const juce::String& presetName, const juce::String& extension);
+
     /** Writes the buffer as an integer WAV (a float one for 32 bits) with its own channel count.
 
         The file is written beside the destination under a hidden temporary name and moved over

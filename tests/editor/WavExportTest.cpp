@@ -54,6 +54,19 @@ TEST (ExportFileName, UsesThePresetsOwnNameAndLegalCharacters)
     EXPECT_LE (WavExport::exportFileName (juce::String::repeatedString ("x", 300), "Kick").length(), 128);
 }
 
+TEST (PresetFileName, FollowsTheSameRulesForANameOfThePresetAlone)
+{
+    EXPECT_EQ (WavExport::presetFileName ("Factory/Jungle", ".sfz"), "Jungle.sfz");
+    EXPECT_EQ (WavExport::presetFileName ("..", ".sfz"), "Preset.sfz");
+    EXPECT_EQ (WavExport::presetFileName ("Mine/", ".sfz"), "Preset.sfz");
+    EXPECT_EQ (WavExport::presetFileName (" .x", ".sfz"), "x.sfz");
+
+    const auto cjk =
+        WavExport::presetFileName (juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\xbc\x93"), 75), ".sfz");
+    EXPECT_LE ((int) cjk.getNumBytesAsUTF8(), AtomicFile::maxNameBytes);
+    EXPECT_TRUE (cjk.endsWith (".sfz"));
+}
+
 struct HiddenOrLongName
 {
     const char* label;

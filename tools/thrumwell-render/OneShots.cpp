@@ -7,12 +7,7 @@
 
 namespace render
 {
-    juce::String sfzFileName (const juce::String& presetName)
-    {
-        const auto shortName =
-            presetName.containsChar ('/') ? presetName.fromLastOccurrenceOf ("/", false, false) : presetName;
-        return juce::File::createLegalFileName (shortName + ".sfz");
-    }
+    juce::String sfzFileName (const juce::String& presetName) { return WavExport::presetFileName (presetName, ".sfz"); }
 
     namespace
     {
