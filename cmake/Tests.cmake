@@ -24,7 +24,7 @@ function (thrumwell_add_test_folder folder)
         PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
-foreach (folder kit processor engine presets design)
+foreach (folder kit processor engine presets design sequencer)
     thrumwell_add_test_folder (${folder})
 endforeach()
 

@@ -211,6 +211,7 @@ namespace parameter_recipes
     }
 
     inline constexpr const char* clickTypes[] = { "Noise", "Tick", "Pulse" };
+    inline constexpr const char* patternNames[] = { "A", "B", "C", "D", "E", "F", "G", "H" };
     inline constexpr const char* snareTypes[] = { "909", "808", "Trance", "Rim", "Synthwave", "Tight" };
 } // namespace parameter_recipes
 
@@ -321,6 +322,7 @@ namespace parameter_recipes
         and never stored in presets or kit slots. Append only; "morph" keeps its place. */
     inline constexpr ParameterSpec performanceTable[] = {
         number ({ "morph", {} }, "Morph", { 0.0f, 100.0f, 0.1f, 1.0f }, 0.0f, "%", 1, false),
+        choice ({ "pattern", {} }, "Pattern", patternNames),
     };
 } // namespace parameter_recipes
 
@@ -338,6 +340,9 @@ inline constexpr int numHostParameters = numParameters + (int) std::size (perfor
 
 /** The ID of the Morph parameter (0..100 %, from kit slot A to slot B). */
 inline constexpr const char* morphParameterID = "morph";
+
+/** The ID of the pattern the sequencer plays (a choice, A to H). */
+inline constexpr const char* patternParameterID = "pattern";
 
 /** The table entry of a parameter ID, or null. */
 inline const ParameterSpec* findParameterSpec (const juce::String& id) noexcept

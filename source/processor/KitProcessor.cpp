@@ -51,6 +51,7 @@ KitProcessor::KitProcessor()
 
     reverbOwnOutValue = state.getRawParameterValue ("reverbOwnOut");
     outputValue = state.getRawParameterValue ("output");
+    patternValue = state.getRawParameterValue (patternParameterID);
 
     presetManager.installFactoryPresets (definition.factoryPresets, definition.factoryVersion);
     presetManager.recordChange = [this] (const juce::String& name, const std::function<void()>& change)
@@ -107,7 +108,9 @@ float KitProcessor::currentOutputGain() const noexcept { return dsp_rules::level
 
 void KitProcessor::prepareToPlay (double sampleRate, int)
 {
+    preparedSampleRate = sampleRate;
     engine->prepare (sampleRate);
+    sequencer.reset();
     outputGain.reset (sampleRate, 0.05);
     outputGain.setCurrentAndTargetValue (currentOutputGain());
 }
@@ -170,9 +173,17 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     block.canRender = buffer.getNumChannels() >= 2;
     const auto writtenChannels = block.canRender ? fillOutputs (block.outputs, buffer) : juce::uint64 { 0 };
 
-    for (const auto event : midi)
-        handleMidiEvent (event, block, n, pads);
+    // The sequencer's hits interleave with the MIDI, each at its own sample.
+    collectSequencerSteps (n, pads);
+    int nextStep = 0;
 
+    for (const auto event : midi)
+    {
+        playStepsUpTo (block, juce::jlimit (block.rendered, n, event.samplePosition), nextStep);
+        handleMidiEvent (event, block, n, pads);
+    }
+
+    playStepsUpTo (block, n, nextStep);
     renderUpTo (block, n);
 
     const auto outputDb = morphing ? morphedKit.at (n).output : outputValue->load();
@@ -298,16 +309,61 @@ void KitProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, Bloc
         return;
     }
 
-    if (muted[(size_t) resolved->pad])
+    playHit (block, position, resolved->pad, resolved->variant, (float) velocity / 127.0f,
+             (float) resolved->semitones);
+}
+
+void KitProcessor::playHit (BlockRender& block, int position, int pad, int variant, float velocity,
+                            float semitones) noexcept
+{
+    if (muted[(size_t) pad])
         return;
 
     // Each hit takes the blend at its own sample.
     if (block.morphing)
         engine->setParameters (morphedKit.at (position));
 
-    engine->trigger (resolved->pad, resolved->variant, true, (float) velocity / 127.0f, (float) resolved->semitones);
-    hitCounts[(size_t) resolved->pad].fetch_add (1);
+    engine->trigger (pad, variant, true, velocity, semitones);
+    hitCounts[(size_t) pad].fetch_add (1);
     block.triggered = true;
+}
+
+void KitProcessor::collectSequencerSteps (int numSamples, int pads) noexcept
+{
+    stepEvents.clear();
+
+    const auto ownClockOn = patternStore.isOwnClockRunning();
+    const auto active = ownClockOn || patternStore.getMode() == SequencerMode::host;
+
+    // Off costs nothing and leaves the block exactly as it was before the sequencer existed.
+    if (! active)
+    {
+        if (sequencerWasActive)
+            sequencer.reset();
+        sequencerWasActive = false;
+        return;
+    }
+
+    sequencerWasActive = true;
+    const auto sampleRate = preparedSampleRate;
+    const auto transport = ownClockOn ? ownClock.next (true, patternStore.getOwnTempo(), sampleRate, numSamples)
+                                      : hostTransport (getPlayHead());
+
+    if (! ownClockOn)
+        ownClock.next (false, 0.0, sampleRate, numSamples);
+
+    sequencer.refreshPatterns (patternStore.published());
+    sequencer.process (transport, sampleRate, numSamples, (int) patternValue->load(), pads, stepEvents);
+}
+
+void KitProcessor::playStepsUpTo (BlockRender& block, int position, int& next) noexcept
+{
+    for (; next < stepEvents.size() && stepEvents[next].offset <= position; ++next)
+    {
+        const auto& step = stepEvents[next];
+        renderUpTo (block, step.offset);
+        playHit (block, step.offset, step.sound, 0, step.velocity, 0.0f);
+    }
 }
 
 void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels, bool silentBlock,

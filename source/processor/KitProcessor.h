@@ -8,6 +8,9 @@
 #include "presets/PresetManager.h"
 #include "processor/NoteMap.h"
 #include "processor/ParameterSnapshot.h"
+#include "sequencer/PatternStore.h"
+#include "sequencer/Sequencer.h"
+#include "sequencer/TransportSource.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -123,6 +126,13 @@ public:
 
     /** The window's undo and redo (message thread). */
     EditHistory& editHistory() noexcept { return history; }
+    //==============================================================================
+    // The pattern sequencer: the patterns and play mode (message thread), and where the
+    // sequencer is playing (any thread, for the window's lit step)
+    PatternStore& getPatternStore() noexcept { return patternStore; }
+    const PatternStore& getPatternStore() const noexcept { return patternStore; }
+    int getPlayingPattern() const noexcept { return sequencer.getPlayingPattern(); }
+    int getPlayingStep() const noexcept { return sequencer.getPlayingStep(); }
 
 private:
     const KitDefinition& definition;
@@ -140,6 +150,12 @@ private:
     std::array<bool, maxPads> muted {};
     std::array<bool, maxPads> wasMuted {};
     NoteMap noteMap;
+    PatternStore patternStore;
+    Sequencer sequencer; // audio thread, apart from its position getters
+    StepEvents stepEvents; // audio thread: the sequencer's hits in the current block
+    OwnClock ownClock; // audio thread
+    bool sequencerWasActive = false; // audio thread
+    double preparedSampleRate = 44100.0; // what prepareToPlay was given (a host may not set the base's)
     ParameterSnapshot parameterSnapshot;
     KitParams liveParameters; // audio thread only
     KitSlots slots;
@@ -151,6 +167,7 @@ private:
     std::array<std::atomic<float>*, maxPads> ownOutValues {};
     std::atomic<float>* reverbOwnOutValue = nullptr;
     std::atomic<float>* outputValue = nullptr;
+    std::atomic<float>* patternValue = nullptr;
 
     int numPads() const noexcept { return (int) definition.pads.size(); }
     float currentOutputGain() const noexcept;
@@ -170,6 +187,11 @@ private:
     void handleMidiEvent (const juce::MidiMessageMetadata& event, BlockRender& block, int numSamples,
                           int pads) noexcept;
     void renderUpTo (BlockRender& block, int position) noexcept;
+    void playHit (BlockRender& block, int position, int pad, int variant, float velocity, float semitones) noexcept;
+    /** Fills stepEvents with the sequencer's hits for a block of numSamples (none when off). */
+    void collectSequencerSteps (int numSamples, int pads) noexcept;
+    /** Plays the sequencer's hits that start at or before `position`, from `next` on. */
+    void playStepsUpTo (BlockRender& block, int position, int& next) noexcept;
     /** Points every pair at its bus and returns a mask of the channels written to. */
     juce::uint64 fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& buffer) const noexcept;
     int ownOutputChannel (int busIndex, bool switchedOn, int numChannels) const noexcept;

@@ -13,7 +13,8 @@ namespace
     void removeAddedChildren (juce::ValueTree& tree)
     {
         for (int i = tree.getNumChildren(); --i >= 0;)
-            if (tree.getChild (i).hasType (notesType) || tree.getChild (i).hasType (KitSlots::treeType))
+            if (tree.getChild (i).hasType (notesType) || tree.getChild (i).hasType (KitSlots::treeType)
+                || tree.getChild (i).hasType (PatternStore::treeType))
                 tree.removeChild (i, nullptr);
     }
 } // namespace
@@ -33,6 +34,9 @@ void writePluginState (KitProcessor& processor, juce::MemoryBlock& destData)
     // older builds write (they ignore the element).
     if (auto slots = processor.kitSlots().toTree(); slots.isValid())
         tree.appendChild (slots, nullptr);
+
+    // Last: older builds look for the children they know by type and skip this one.
+    tree.appendChild (processor.getPatternStore().toTree(), nullptr);
 
     if (auto xml = tree.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
@@ -61,6 +65,12 @@ void readPluginState (KitProcessor& processor, const void* data, int sizeInBytes
 
     if (notes.isValid())
         processor.getNoteMap().loadTree (notes);
+
+    // A state saved before the sequencer existed keeps the patterns and mode the instance has.
+    auto sequencer = tree.getChildWithName (PatternStore::treeType);
+
+    if (sequencer.isValid())
+        processor.getPatternStore().loadTree (sequencer);
 
     processor.state.replaceState (ParameterTree::ownContent (tree, processor));
     processor.kitSlots().restore (tree.getChildWithName (KitSlots::treeType));

@@ -4,7 +4,7 @@
 
 namespace
 {
-    constexpr int ownParameters = 89;
+    constexpr int ownParameters = 90;
 
     juce::Array<juce::AudioProcessorParameter*> switches (juce::AudioPluginInstance& plugin)
     {

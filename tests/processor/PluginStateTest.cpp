@@ -138,7 +138,7 @@ namespace
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (xml->getTagName(), "Thrumwell");
         EXPECT_EQ (xml->getStringAttribute ("presetName"), "Factory/Jungle");
-        ASSERT_EQ (xml->getNumChildElements(), 91);
+        ASSERT_EQ (xml->getNumChildElements(), 92);
 
         int params = 0, notes = 0;
         for (auto* child : xml->getChildIterator())
@@ -147,11 +147,12 @@ namespace
             notes += child->hasTagName ("NOTES") ? 1 : 0;
         }
 
-        EXPECT_EQ (params, 90) << "the kit's 89 and Morph";
+        EXPECT_EQ (params, 91) << "the kit's 89, Morph and Pattern";
         EXPECT_EQ (notes, 1);
-        EXPECT_TRUE (xml->getChildElement (90)->hasTagName ("NOTES"));
-        EXPECT_EQ (xml->getChildElement (90)->getNumChildElements(), 9);
+        EXPECT_TRUE (xml->getChildElement (91)->hasTagName ("NOTES"));
+        EXPECT_EQ (xml->getChildElement (91)->getNumChildElements(), 9);
         EXPECT_EQ (xml->getChildByName ("KITSLOTS"), nullptr) << "no slot element while B was never used";
+        EXPECT_TRUE (xml->getChildElement (92)->hasTagName ("SEQUENCER"));
     }
 
     struct IgnoredBlob
@@ -308,7 +309,7 @@ namespace
         auto xml = XmlReading::parseStateBlob (saved.getData(), (int) saved.getSize());
         ASSERT_NE (xml, nullptr) << "the reader takes what the writer wrote";
         EXPECT_LE (xml->getNumAttributes(), 2);
-        EXPECT_EQ (xml->getNumChildElements(), 91);
+        EXPECT_EQ (xml->getNumChildElements(), 93);
 
         KitProcessor fresh;
         fresh.presetManager.currentName = "Before";
@@ -396,7 +397,7 @@ namespace
         ASSERT_TRUE (processor.presetManager.savePreset ("Clean"));
         auto written = XmlReading::parseFile (processor.presetManager.presetsFolder().getChildFile ("Clean.twpreset"));
         ASSERT_NE (written, nullptr);
-        EXPECT_EQ (written->getNumChildElements(), 89);
+        EXPECT_EQ (written->getNumChildElements(), 90);
         EXPECT_FALSE (written->hasAttribute ("junk"));
     }
 } // namespace

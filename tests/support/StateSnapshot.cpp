@@ -16,6 +16,9 @@ namespace thrumwell_test
         keysHigh = processor.getKeysHigh();
         keysRoot = processor.getKeysRoot();
         presetName = processor.presetManager.currentName;
+        patterns = processor.getPatternStore().getBank();
+        sequencerMode = (int) processor.getPatternStore().getMode();
+        ownTempo = processor.getPatternStore().getOwnTempo();
     }
 
     juce::String StateSnapshot::differenceFrom (const StateSnapshot& other) const
@@ -48,6 +51,13 @@ namespace thrumwell_test
 
         if (presetName != other.presetName)
             return "preset name '" + presetName + "' then '" + other.presetName + "'";
+
+        for (int i = 0; i < PatternBank::numPatterns; ++i)
+            if (patterns[i] != other.patterns[i])
+                return "pattern " + juce::String::charToString (patternLetter (i));
+
+        if (sequencerMode != other.sequencerMode || ownTempo != other.ownTempo)
+            return "sequencer mode or tempo";
 
         return {};
     }

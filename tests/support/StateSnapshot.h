@@ -8,7 +8,8 @@
 namespace thrumwell_test
 {
     /** Everything a processor's saved state carries (every parameter's raw value, the note map,
-        the Keys settings and the preset name), captured for comparing two states. */
+        the Keys settings, the preset name, the patterns and the play mode), captured for
+        comparing two states. */
     struct StateSnapshot
     {
         explicit StateSnapshot (const KitProcessor& processor);
@@ -23,5 +24,8 @@ namespace thrumwell_test
         std::array<juce::uint32, 128> notes {};
         int keysPad = 0, keysLow = 0, keysHigh = 0, keysRoot = 0;
         juce::String presetName;
+        PatternBank patterns;
+        int sequencerMode = 0;
+        double ownTempo = 0.0;
     };
 } // namespace thrumwell_test

@@ -136,6 +136,76 @@ TEST_P (RealtimeAllocation, ProcessBlockNeverAllocates)
     EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
 }
 
+namespace
+{
+    struct RunningPlayHead : public juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setBpm (bpm);
+            info.setPpqPosition (ppq);
+            info.setIsLooping (true);
+            info.setLoopPoints (LoopPoints { 0.0, 8.0 });
+            return info;
+        }
+
+        double ppq = 0.0, bpm = 128.0;
+    };
+} // namespace
+
+// The sequencer playing with the host, MIDI on top, while the window edits the patterns and
+// the pattern parameter moves between blocks.
+TEST_P (RealtimeAllocation, SequencerPlayingWhilePatternsAreEditedNeverAllocates)
+{
+    const auto blockSize = GetParam().blockSize;
+    KitProcessor processor;
+    RunningPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.getPatternStore().setMode (SequencerMode::host);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const auto numBlocks = (int) (3.0 * sampleRate) / blockSize;
+    auto stream = makeStream (numBlocks, blockSize);
+    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
+    long allocations = 0, deallocations = 0;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        if (b % 7 == 3)
+        {
+            auto pattern = processor.getPatternStore().getPattern (b % 8);
+            pattern.at (b % 5, b % 32).on = ! pattern.at (b % 5, b % 32).on;
+            pattern.at (2, (b + 3) % 16) = { true, b % 2 == 0, (std::uint8_t) (b % 4) };
+            pattern.length = 1 + b % 32;
+            pattern.rate = (StepRate) (b % 4);
+            pattern.swing = b % 76;
+            processor.getPatternStore().setPattern (b % 8, pattern);
+        }
+        if (b % 31 == 0)
+            set (processor, "pattern", (float) ((b / 31) % 8));
+        if (b % 200 == 150)
+            playHead.ppq += 13.37; // a jump
+
+        {
+            allocation_counter::ScopedCount count;
+            processor.processBlock (buffer, stream[(size_t) b]);
+            allocations += count.counts().allocations;
+            deallocations += count.counts().deallocations;
+        }
+
+        playHead.ppq += blockSize * playHead.bpm / (60.0 * sampleRate);
+        if (playHead.ppq >= 8.0)
+            playHead.ppq -= 8.0;
+    }
+
+    processor.setPlayHead (nullptr);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (deallocations, 0);
+    EXPECT_GE (processor.getPlayingStep(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P (Realtime, RealtimeAllocation,
                           ::testing::Values (BlockCase { "Blocks64", 64 }, BlockCase { "Blocks512", 512 },
                                              BlockCase { "OddBlocks333", 333 }, BlockCase { "MorphMoving64", 64, true },

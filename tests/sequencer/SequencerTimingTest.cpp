@@ -1,0 +1,275 @@
+#include "HostTimeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace sequencer_test;
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+
+    /** Kick on every quarter, snare on 2 and 4, a hat on every step: every step has a hit. */
+    Pattern busyPattern (StepRate rate = StepRate::sixteenth, int length = 16, int swing = 0)
+    {
+        Pattern pattern;
+        pattern.length = length;
+        pattern.rate = rate;
+        pattern.swing = swing;
+
+        for (int step = 0; step < length; ++step)
+        {
+            pattern.at (0, step).on = step % 4 == 0;
+            pattern.at (1, step).on = step % 8 == 4;
+            pattern.at (3, step).on = true;
+        }
+
+        return pattern;
+    }
+
+    /** Tempo changes, a jump back, a jump forward into the middle of a pass, a loop played three
+        times and a section that starts between two steps. */
+    std::vector<Section> busyTimeline()
+    {
+        return {
+            { 0.0, 96000, 120.0 }, // 4 quarters at 120
+            { 4.0, 70001, 97.0 }, // tempo change on the beat, an odd length
+            { 4.0 + 70001 / (sampleRate * 60.0 / 97.0), 40000, 173.5 }, // tempo change off the grid
+            { 1.3, 30000, 140.0 }, // jump back between two steps
+            { 16.0, 24000, 140.0 }, // loop of one bar, three times round
+            { 16.0, 24000, 140.0 },
+            { 16.0, 24000, 140.0 },
+            { 33.0625, 50000, 88.0 }, // jump into a pass, a quarter of a step after an onset
+        };
+    }
+
+    struct TimingCase
+    {
+        const char* label;
+        StepRate rate;
+        int length;
+        int swing;
+    };
+
+    class SequencerTiming : public ::testing::TestWithParam<TimingCase>
+    {};
+} // namespace
+
+// Every onset exactly once, on the sample the timeline gives, whatever the block size: tempo
+// changes, jumps and loops included, for every rate, swing and an odd length.
+TEST_P (SequencerTiming, OnsetsLandOnTheTimelinesSamplesAtEveryBlockSize)
+{
+    const auto pattern = busyPattern (GetParam().rate, GetParam().length, GetParam().swing);
+    const auto timeline = busyTimeline();
+    const auto expected = expectedOnsets (timeline, pattern, sampleRate, 5);
+    ASSERT_GT (expected.size(), 40u);
+
+    for (const auto blockSize : { 1, 17, 64, 333, 512, 4096 })
+    {
+        Sequencer sequencer;
+        sequencer.patterns()[0] = pattern;
+        auto played = playTimeline (sequencer, timeline, sampleRate, blockSize);
+        std::sort (played.begin(), played.end());
+        EXPECT_EQ (played, expected) << "block size " << blockSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sequencer, SequencerTiming,
+                          ::testing::Values (TimingCase { "Sixteenths", StepRate::sixteenth, 16, 0 },
+                                             TimingCase { "Eighths", StepRate::eighth, 8, 0 },
+                                             TimingCase { "SixteenthTriplets", StepRate::sixteenthTriplet, 12, 0 },
+                                             TimingCase { "ThirtySeconds", StepRate::thirtySecond, 32, 0 },
+                                             TimingCase { "SwungSixteenths", StepRate::sixteenth, 16, 60 },
+                                             TimingCase { "MostSwingOnTriplets", StepRate::sixteenthTriplet, 12, 75 },
+                                             TimingCase { "OddLengthSwung", StepRate::sixteenth, 7, 33 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+namespace
+{
+    struct GridCase
+    {
+        const char* label;
+        StepRate rate;
+        int swing;
+        long firstOnsets[4]; // samples of steps 0..3 at 120 bpm, 48 kHz
+    };
+
+    class StepGrid : public ::testing::TestWithParam<GridCase>
+    {};
+} // namespace
+
+// At 120 bpm and 48 kHz a quarter note is 24000 samples: the steps of each rate, and swing
+// delaying every second step by its share of half a step.
+TEST_P (StepGrid, StepsAndSwingLandWhereTheRateSays)
+{
+    Pattern pattern;
+    pattern.rate = GetParam().rate;
+    pattern.swing = GetParam().swing;
+    for (int step = 0; step < 4; ++step)
+        pattern.at (2, step).on = true;
+
+    Sequencer sequencer;
+    sequencer.patterns()[0] = pattern;
+    const auto played = playTimeline (sequencer, { { 0.0, 60000, 120.0 } }, sampleRate, 256);
+
+    ASSERT_GE (played.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (played[i].sample, GetParam().firstOnsets[i]) << "step " << i;
+        EXPECT_EQ (played[i].sound, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Sequencer, StepGrid,
+    ::testing::Values (GridCase { "Eighths", StepRate::eighth, 0, { 0, 12000, 24000, 36000 } },
+                       GridCase { "Sixteenths", StepRate::sixteenth, 0, { 0, 6000, 12000, 18000 } },
+                       GridCase { "Triplets", StepRate::sixteenthTriplet, 0, { 0, 4000, 8000, 12000 } },
+                       GridCase { "ThirtySeconds", StepRate::thirtySecond, 0, { 0, 3000, 6000, 9000 } },
+                       GridCase { "HalfSwing", StepRate::sixteenth, 50, { 0, 7500, 12000, 19500 } },
+                       GridCase { "TripletShuffle", StepRate::eighth, 66, { 0, 15960, 24000, 39960 } },
+                       GridCase { "MostSwing", StepRate::sixteenth, 75, { 0, 8250, 12000, 20250 } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+TEST (SequencerPlay, APatternAskedForTakesOverWhenTheRunningPassEnds)
+{
+    Sequencer sequencer;
+    sequencer.patterns()[0].at (0, 0).on = true; // A: kick on step 1 of 16
+    sequencer.patterns()[1].length = 4; // B: a snare on every 1/16, four steps long
+    for (int step = 0; step < 4; ++step)
+        sequencer.patterns()[1].at (1, step).on = true;
+
+    StepEvents events;
+    std::vector<Onset> played;
+    SequencerTransport transport;
+    transport.playing = true;
+
+    // A bar of A is 96000 samples; B is asked for after a quarter of it.
+    for (long start = 0; start < 2 * 96000; start += 1000)
+    {
+        transport.ppq = start / 24000.0;
+        sequencer.process (transport, sampleRate, 1000, start < 24000 ? 0 : 1, 5, events);
+        for (const auto& e : events)
+            played.push_back ({ start + e.offset, e.sound });
+    }
+
+    ASSERT_GE (played.size(), 2u);
+    EXPECT_EQ (played[0], (Onset { 0, 0 }));
+    EXPECT_EQ (played[1], (Onset { 96000, 1 })); // not before A's bar is over
+    EXPECT_EQ (played[2], (Onset { 102000, 1 }));
+    EXPECT_EQ (played.back(), (Onset { 96000 + 15 * 6000, 1 })); // B loops by its own length
+    EXPECT_EQ (sequencer.getPlayingPattern(), 1);
+    EXPECT_EQ (sequencer.getPlayingStep(), 3);
+}
+
+TEST (SequencerPlay, AStoppedTransportPlaysNothingAndStartingPlaysTheFirstStepAtOnce)
+{
+    Sequencer sequencer;
+    sequencer.patterns()[0].at (0, 0).on = true;
+    StepEvents events;
+    SequencerTransport transport;
+
+    sequencer.process (transport, sampleRate, 512, 0, 5, events);
+    EXPECT_TRUE (events.isEmpty());
+    EXPECT_EQ (sequencer.getPlayingStep(), -1);
+
+    transport.playing = true;
+    transport.ppq = 8.0;
+    sequencer.process (transport, sampleRate, 512, 0, 5, events);
+    ASSERT_EQ (events.size(), 1);
+    EXPECT_EQ (events[0].offset, 0);
+
+    // Nonsense from a host: no tempo, an endless position.
+    for (const auto& [bpm, ppq] : { std::pair { 0.0, 1.0 }, { -5.0, 1.0 }, { 120.0, 1.0e300 }, { 120.0, NAN } })
+    {
+        transport.bpm = bpm;
+        transport.ppq = ppq;
+        sequencer.process (transport, sampleRate, 512, 0, 5, events);
+        EXPECT_TRUE (events.isEmpty());
+    }
+}
+
+TEST (SequencerPlay, AccentsPlayAtFullVelocityAndOthersAtThePatternsVelocity)
+{
+    Sequencer sequencer;
+    auto& pattern = sequencer.patterns()[3];
+    pattern.normalVelocity = 64;
+    pattern.at (0, 0).on = true;
+    pattern.at (1, 0) = { true, true, Step::always };
+
+    StepEvents events;
+    SequencerTransport transport;
+    transport.playing = true;
+    sequencer.process (transport, sampleRate, 512, 3, 5, events);
+
+    ASSERT_EQ (events.size(), 2);
+    EXPECT_FLOAT_EQ (events[0].velocity, 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ (events[1].velocity, 1.0f);
+}
+
+TEST (SequencerPlay, ChancesPlayTheirShareAndARenderFromTheSameStartRepeats)
+{
+    Pattern pattern;
+    for (int step = 0; step < 16; ++step)
+    {
+        pattern.at (0, step) = { true, false, Step::mostly };
+        pattern.at (1, step) = { true, false, Step::half };
+        pattern.at (2, step) = { true, false, Step::rarely };
+        pattern.at (3, step) = { true, false, Step::always };
+    }
+
+    const std::vector<Section> timeline { { 0.0, 24000 * 400, 120.0 } }; // 100 bars, 1600 steps
+    const auto play = [&] (int blockSize)
+    {
+        Sequencer sequencer;
+        sequencer.patterns()[0] = pattern;
+        return playTimeline (sequencer, timeline, sampleRate, blockSize);
+    };
+
+    const auto first = play (512);
+    EXPECT_EQ (play (333), first);
+
+    int counts[4] {};
+    for (const auto& onset : first)
+        ++counts[onset.sound];
+
+    EXPECT_NEAR (counts[0], 1200, 80);
+    EXPECT_NEAR (counts[1], 800, 80);
+    EXPECT_NEAR (counts[2], 400, 80);
+    EXPECT_EQ (counts[3], 1600);
+}
+
+TEST (SequencerPlay, AHostThatLoopsInsideABlockStartsOverAtTheLoopStart)
+{
+    // Loop from bar 2 to bar 3 (quarters 4 to 8) at 120 bpm: a host that splits its blocks at
+    // the loop end and one that hands over the loop points must give the same onsets.
+    const auto pattern = busyPattern (StepRate::sixteenth, 16, 40);
+    const std::vector<Section> split { { 3.0, 24000, 120.0 }, { 4.0, 96000, 120.0 }, { 4.0, 96000, 120.0 } };
+    const auto expected = expectedOnsets (split, pattern, sampleRate, 5);
+
+    for (const auto blockSize : { 700, 4096 })
+    {
+        Sequencer sequencer;
+        sequencer.patterns()[0] = pattern;
+        StepEvents events;
+        std::vector<Onset> played;
+        double ppq = 3.0;
+
+        for (long start = 0; start < 24000 + 2 * 96000; start += blockSize)
+        {
+            const auto n = (int) std::min<long> (blockSize, 24000 + 2 * 96000 - start);
+            SequencerTransport transport { true, ppq, 120.0, true, 4.0, 8.0 };
+            sequencer.process (transport, sampleRate, n, 0, 5, events);
+            for (const auto& e : events)
+                played.push_back ({ start + e.offset, e.sound });
+
+            ppq += n / 24000.0;
+            if (ppq >= 8.0)
+                ppq -= 4.0;
+        }
+
+        std::sort (played.begin(), played.end());
+        EXPECT_EQ (played, expected) << "block size " << blockSize;
+    }
+}
