@@ -309,8 +309,7 @@ void KitProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, Bloc
         return;
     }
 
-    playHit (block, position, resolved->pad, resolved->variant, (float) velocity / 127.0f,
-             (float) resolved->semitones);
+    playHit (block, position, resolved->pad, resolved->variant, (float) velocity / 127.0f, (float) resolved->semitones);
 }
 
 void KitProcessor::playHit (BlockRender& block, int position, int pad, int variant, float velocity,

@@ -126,6 +126,7 @@ public:
 
     /** The window's undo and redo (message thread). */
     EditHistory& editHistory() noexcept { return history; }
+
     //==============================================================================
     // The pattern sequencer: the patterns and play mode (message thread), and where the
     // sequencer is playing (any thread, for the window's lit step)

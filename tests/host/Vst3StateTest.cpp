@@ -19,11 +19,11 @@ TEST (Vst3Host, StateMovesFromOneInstanceIntoAFreshOne)
     ASSERT_NE (source, nullptr);
     ASSERT_NE (target, nullptr);
 
-    // The plug-in's own 90 come first; the wrapper adds MIDI-controller stand-ins after them.
-    constexpr int ownParameters = 90;
+    // The plug-in's own 89 come first; the wrapper adds MIDI-controller stand-ins after them.
+    constexpr int ownParameters = 89;
     const auto& parameters = source->getParameters();
     ASSERT_GE (parameters.size(), ownParameters);
-    ASSERT_EQ (parameters[ownParameters - 1]->getName (64), "Pattern");
+    ASSERT_EQ (parameters[ownParameters - 1]->getName (64), "Open Hat Living: Envelope");
 
     // Every parameter away from its default, so nothing passes by coincidence.
     for (int i = 0; i < ownParameters; ++i)

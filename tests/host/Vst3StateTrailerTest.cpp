@@ -7,7 +7,7 @@
 // states to the built bundle the way a host restores a project.
 namespace
 {
-    constexpr int ownParameters = 90;
+    constexpr int ownParameters = 89;
     constexpr char identifier[] = "JUCEPrivateData";
     constexpr size_t identifierSize = sizeof (identifier) - 1;
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-    constexpr int ownParameters = 90;
+    constexpr int ownParameters = 89;
 
     juce::Array<juce::AudioProcessorParameter*> switches (juce::AudioPluginInstance& plugin)
     {

@@ -261,14 +261,14 @@ namespace
         host.removeListener (&listener);
 
         EXPECT_EQ (host.presets.currentName, "Init");
-        EXPECT_EQ (listener.changes, numParameters) << "the kit's parameters, not Morph";
+        EXPECT_EQ (listener.changes, numParameters) << "the kit's parameters, not Morph or Pattern";
 
         for (auto* parameter : host.getParameters())
         {
             const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
 
-            if (ranged->paramID == morphParameterID)
-                EXPECT_EQ (parameter->getValue(), 1.0f) << "Init leaves Morph where it is";
+            if (findParameterSpec (ranged->paramID) == nullptr)
+                EXPECT_EQ (parameter->getValue(), 1.0f) << "Init leaves " << ranged->paramID << " where it is";
             else
                 EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f) << parameter->getName (64);
         }

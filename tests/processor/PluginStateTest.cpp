@@ -138,7 +138,7 @@ namespace
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (xml->getTagName(), "Thrumwell");
         EXPECT_EQ (xml->getStringAttribute ("presetName"), "Factory/Jungle");
-        ASSERT_EQ (xml->getNumChildElements(), 92);
+        ASSERT_EQ (xml->getNumChildElements(), 93);
 
         int params = 0, notes = 0;
         for (auto* child : xml->getChildIterator())
@@ -397,7 +397,7 @@ namespace
         ASSERT_TRUE (processor.presetManager.savePreset ("Clean"));
         auto written = XmlReading::parseFile (processor.presetManager.presetsFolder().getChildFile ("Clean.twpreset"));
         ASSERT_NE (written, nullptr);
-        EXPECT_EQ (written->getNumChildElements(), 90);
+        EXPECT_EQ (written->getNumChildElements(), 89);
         EXPECT_FALSE (written->hasAttribute ("junk"));
     }
 } // namespace

@@ -309,3 +309,19 @@ TEST (SequencerState, ANewInstanceStartsWithEightStarterPatterns)
         }
     }
 }
+
+TEST (SequencerState, ThePatternParameterComesLastAfterMorphAndChoosesAToH)
+{
+    KitProcessor processor;
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), numHostParameters);
+    ASSERT_EQ (parameters[numHostParameters - 2]->getName (64), "Morph");
+
+    auto* pattern = dynamic_cast<juce::AudioParameterChoice*> (parameters[numHostParameters - 1]);
+    ASSERT_NE (pattern, nullptr);
+    EXPECT_EQ (pattern->paramID, "pattern");
+    EXPECT_EQ (pattern->getName (64), "Pattern");
+    EXPECT_EQ (pattern->choices, juce::StringArray ({ "A", "B", "C", "D", "E", "F", "G", "H" }));
+    EXPECT_EQ (pattern->getIndex(), 0);
+    EXPECT_TRUE (pattern->isAutomatable());
+}
