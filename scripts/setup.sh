@@ -19,6 +19,7 @@ packages=(
     lv2-dev sordi lilv-utils
     sox
     ccache
+    libcli11-dev
 )
 
 missing=()

@@ -77,6 +77,41 @@ TEST (CommandLine, HelpWinsOverEverythingElse)
         EXPECT_TRUE (parsed.error.isEmpty()) << line;
         EXPECT_EQ (parsed.options.command, Command::help) << line;
     }
+
+    EXPECT_EQ (parse ("midi x.mid --help").options.helpTopic, "midi");
+    EXPECT_EQ (parse ("help oneshots").options.helpTopic, "oneshots");
+    EXPECT_EQ (parse ("--help").options.helpTopic, "");
+    EXPECT_EQ (parse ("--version").options.command, Command::version);
+}
+
+TEST (CommandLine, RefusesAnEmptyValue)
+{
+    EXPECT_EQ (parseCommandLine ({ "demo", "-o", "a.wav", "--state", "" }).error, "option --state needs a value");
+    EXPECT_EQ (parseCommandLine ({ "demo", "-o", "" }).error, "option --output needs a value");
+}
+
+TEST (CommandLine, HelpListsTheCommandsAndEachCommandItsOwnOptions)
+{
+    const auto overview = helpText();
+    for (const auto* words : { "Usage:", "thrumwell-render demo -o OUT.wav", "thrumwell-render midi FILE.mid",
+                               "thrumwell-render oneshots -o DIR", "thrumwell-render params", "--version",
+                               "Kit options (demo, midi, oneshots):", "Exit status:", "130" })
+        EXPECT_TRUE (overview.contains (words)) << words;
+
+    const auto midi = helpText ("midi");
+    for (const auto* words :
+         { "Usage: thrumwell-render midi", "--channel N|all", "--loop", "--stems DIR", "--set ID=VALUE", "--seed N" })
+        EXPECT_TRUE (midi.contains (words)) << words;
+    EXPECT_FALSE (midi.contains ("--sfz"));
+
+    const auto oneShots = helpText ("oneshots");
+    EXPECT_TRUE (oneShots.contains ("--bits 24|32f"));
+    EXPECT_FALSE (oneShots.contains ("--loop"));
+
+    // Every line fits a wide terminal.
+    for (const auto& text : { overview, midi, oneShots })
+        for (const auto& line : juce::StringArray::fromLines (text))
+            EXPECT_LE (line.length(), 100) << line;
 }
 
 struct RejectedLine
@@ -121,7 +156,12 @@ INSTANTIATE_TEST_SUITE_P (
                        RejectedLine { "PresetAndAllPresets", "oneshots -o d --preset Init --all-presets",
                                       "cannot be used together" },
                        RejectedLine { "OptionTwice", "demo -o a.wav -o b.wav", "given twice" },
-                       RejectedLine { "FlagWithValue", "oneshots -o d --dry=yes", "takes no value" }),
+                       RejectedLine { "FlagWithValue", "oneshots -o d --dry=yes", "takes no value" },
+                       RejectedLine { "EmptyInlineValue", "demo -o a.wav --preset=", "option --preset needs a value" },
+                       RejectedLine { "OptionWithoutCommand", "--loud", "unknown option '--loud'" },
+                       RejectedLine { "MidiFileWithoutCommand", "song.mid -o song.wav",
+                                      "unknown command 'song.mid': to render a MIDI file, use thrumwell-render midi "
+                                      "song.mid" }),
     [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 //==============================================================================

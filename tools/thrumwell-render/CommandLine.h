@@ -10,6 +10,7 @@ namespace render
     enum class Command
     {
         help,
+        version,
         demo,
         midi,
         oneshots,
@@ -29,6 +30,7 @@ namespace render
     struct Options
     {
         Command command = Command::help;
+        juce::String helpTopic; // with Command::help: the command whose help was asked for
         juce::File midiFile;
         juce::File output; // the WAV file, or the folder for one-shots
         bool outputToStdout = false; // "-o -"
@@ -60,5 +62,9 @@ namespace render
         working directory. */
     ParsedCommandLine parseCommandLine (const juce::StringArray& arguments);
 
-    juce::String helpText();
+    /** The help of the whole tool, or of one command ("midi", ...). */
+    juce::String helpText (const juce::String& command = {});
+
+    /** "thrumwell-render 0.2.0". */
+    juce::String versionText();
 } // namespace render

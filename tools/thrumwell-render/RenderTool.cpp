@@ -91,7 +91,12 @@ namespace render
         switch (options.command)
         {
             case Command::help:
-                out << helpText();
+                out << helpText (options.helpTopic);
+                out.flush();
+                return exitSuccess;
+
+            case Command::version:
+                out << versionText() << "\n";
                 out.flush();
                 return exitSuccess;
 
