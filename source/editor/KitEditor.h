@@ -2,6 +2,7 @@
 
 #include "ControlPage.h"
 #include "DrumLookAndFeel.h"
+#include "ElidedText.h"
 #include "presets/PresetBar.h"
 #include "processor/KitProcessor.h"
 
@@ -188,7 +189,7 @@ private:
     juce::TextButton exportButton;
     juce::TextButton exportKitButton;
     std::unique_ptr<DragTile> dragTile;
-    juce::Label statusLabel;
+    ElidedText::Label statusLabel;
     std::unique_ptr<juce::FileChooser> chooser;
 
     int selectedSound = 0;

@@ -1,19 +1,110 @@
 #include "PresetBar.h"
 
+#include "editor/ElidedText.h"
 #include "editor/Palette.h"
 
 namespace
 {
     constexpr auto noFolder = "(none)";
+
+    /** A dialog on the desktop at a scale of its own: the window's zoom and the host's scale. */
+    class ScaledAlertWindow : public juce::AlertWindow
+    {
+    public:
+        ScaledAlertWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+                           float scaleToUse)
+            : juce::AlertWindow (title, message, icon, nullptr),
+              scale (scaleToUse)
+        {}
+
+        float getDesktopScaleFactor() const override
+        {
+            return scale * juce::Desktop::getInstance().getGlobalScaleFactor();
+        }
+
+    private:
+        float scale;
+    };
+
+    /** Return in the save dialog's folder field saves, as it does in the name field, instead of
+        only closing the field's editor. A key listener of the field's editor hears the key before
+        the editor does. */
+    struct ReturnSaves : juce::KeyListener
+    {
+        explicit ReturnSaves (juce::AlertWindow& dialogToUse)
+            : dialog (dialogToUse)
+        {}
+
+        bool keyPressed (const juce::KeyPress& key, juce::Component* field) override
+        {
+            if (key != juce::KeyPress (juce::KeyPress::returnKey))
+                return false;
+
+            // The typed folder first becomes the box's text (this ends the field's editor).
+            if (auto* label = field != nullptr ? field->findParentComponentOfClass<juce::Label>() : nullptr)
+                label->hideEditor (false);
+
+            dialog.triggerButtonClick ("Save");
+            return true;
+        }
+
+        juce::AlertWindow& dialog;
+    };
+
+    class SaveDialog : public ScaledAlertWindow
+    {
+    public:
+        using ScaledAlertWindow::ScaledAlertWindow;
+
+        void letReturnSaveFrom (juce::ComboBox& folderBox)
+        {
+            for (auto* child : folderBox.getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    label->onEditorShow = [this, label]
+                    {
+                        if (auto* editor = label->getCurrentTextEditor())
+                            editor->addKeyListener (&returnSaves);
+                    };
+        }
+
+    private:
+        ReturnSaves returnSaves { *this };
+    };
 } // namespace
 
+//==============================================================================
+juce::String PresetBar::NameButton::shownText()
+{
+    const auto font = getLookAndFeel().getTextButtonFont (*this, getHeight());
+    return ElidedText::fit (getButtonText(), font, (float) juce::jmax (0, getWidth() - 20));
+}
+
+void PresetBar::NameButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    auto& lf = getLookAndFeel();
+    lf.drawButtonBackground (g, *this, findColour (getToggleState() ? buttonOnColourId : buttonColourId), highlighted,
+                             down);
+
+    g.setFont (lf.getTextButtonFont (*this, getHeight()));
+    g.setColour (findColour (getToggleState() ? textColourOnId : textColourOffId)
+                     .withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.drawText (shownText(), getLocalBounds().reduced (10, 0), juce::Justification::centred, false);
+}
+
+juce::String PresetBar::NameButton::getTooltip()
+{
+    return shownText() != getButtonText() ? getButtonText() : juce::TextButton::getTooltip();
+}
+
+//==============================================================================
 PresetBar::PresetBar (PresetManager& managerToUse)
     : manager (managerToUse)
 {
     nameButton.setColour (juce::TextButton::buttonColourId, Palette::control.brighter (0.05f));
     nameButton.setTooltip ("Choose a preset");
 
-    for (auto* button : { &nameButton, &prevButton, &nextButton, &saveButton, &deleteButton, &initButton })
+    for (auto* button : std::initializer_list<juce::TextButton*> { &nameButton, &prevButton, &nextButton, &saveButton,
+                                                                   &deleteButton, &initButton })
         addAndMakeVisible (*button);
 
     // The side-by-side buttons read as two segmented groups rather than touching pills.
@@ -52,6 +143,8 @@ PresetBar::~PresetBar()
     for (auto& dialog : dialogs)
         delete dialog.getComponent();
 }
+
+float PresetBar::dialogScale() const { return juce::Component::getApproximateScaleFactorForComponent (this); }
 
 void PresetBar::showDialog (juce::AlertWindow* alert, std::function<void (int)> onResult)
 {
@@ -163,8 +256,8 @@ void PresetBar::confirmAndDelete()
     if (name == "Init")
         return;
 
-    auto* alert = new juce::AlertWindow ("Delete Preset", "Permanently delete \"" + name + "\"? This can't be undone.",
-                                         juce::MessageBoxIconType::WarningIcon, nullptr);
+    auto* alert = new ScaledAlertWindow ("Delete Preset", "Permanently delete \"" + name + "\"? This can't be undone.",
+                                         juce::MessageBoxIconType::WarningIcon, dialogScale());
     alert->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
     alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
@@ -193,8 +286,9 @@ void PresetBar::promptAndSave()
     auto folders = manager.folderList();
     folders.insert (0, noFolder);
 
-    auto* alert = new juce::AlertWindow (
-        "Save Preset", "Choose a folder (or type a new one) and a name:", juce::MessageBoxIconType::NoIcon, nullptr);
+    auto* alert = new SaveDialog ("Save Preset",
+                                  "Choose a folder (or type a new one) and a name:", juce::MessageBoxIconType::NoIcon,
+                                  dialogScale());
     alert->addComboBox ("folder", folders, "Folder");
     alert->addTextEditor ("name", initialName, "Name", false);
     alert->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
@@ -221,6 +315,17 @@ void PresetBar::promptAndSave()
                     bar->saveAs (folderBox != nullptr ? folderBox->getText() : juce::String(),
                                  nameEditor != nullptr ? nameEditor->getText() : juce::String());
                 });
+
+    // After showDialog(): a new look and feel makes the box a new text field.
+    if (auto* folderBox = alert->getComboBoxComponent ("folder"))
+        alert->letReturnSaveFrom (*folderBox);
+
+    // Typing goes straight into the name, replacing the proposed one.
+    if (auto* nameEditor = alert->getTextEditor ("name"))
+    {
+        nameEditor->grabKeyboardFocus();
+        nameEditor->selectAll();
+    }
 }
 
 void PresetBar::saveAs (const juce::String& folderText, const juce::String& nameText)
@@ -237,9 +342,9 @@ void PresetBar::saveAs (const juce::String& folderText, const juce::String& name
 
     if (! manager.savePreset (fullName))
     {
-        auto* alert = new juce::AlertWindow (
+        auto* alert = new ScaledAlertWindow (
             "Preset Not Saved", "Couldn't save \"" + fullName + "\" in " + manager.presetsFolder().getFullPathName(),
-            juce::MessageBoxIconType::WarningIcon, nullptr);
+            juce::MessageBoxIconType::WarningIcon, dialogScale());
         alert->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey),
                           juce::KeyPress (juce::KeyPress::escapeKey));
         showDialog (alert, [] (int) {});

@@ -30,8 +30,17 @@ public:
     juce::TextButton& getNameButton() noexcept { return nameButton; }
 
 private:
+    /** Draws the name in one line at the button's normal text size, shortened with an ellipsis
+        (its folder first) when it is too long; the full name is the tooltip then. */
+    struct NameButton : juce::TextButton
+    {
+        void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+        juce::String getTooltip() override;
+        juce::String shownText();
+    };
+
     PresetManager& manager;
-    juce::TextButton nameButton;
+    NameButton nameButton;
     juce::TextButton prevButton { "<" };
     juce::TextButton nextButton { ">" };
     juce::TextButton saveButton { "Save" };
@@ -42,6 +51,9 @@ private:
     juce::Array<juce::Component::SafePointer<juce::Component>> dialogs;
 
     void saveAs (const juce::String& folderText, const juce::String& nameText);
+
+    /** The dialogs scale with the window (its zoom and the host's scale), as its menus do. */
+    float dialogScale() const;
     void showDialog (juce::AlertWindow* alert, std::function<void (int)> onResult);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBar)

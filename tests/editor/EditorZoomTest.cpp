@@ -297,3 +297,40 @@ TEST (EditorZoom, TheMenuTicksTheShownStepAndSwitches)
     EXPECT_EQ (EditorZoom::load (settingsFile()), 150);
     editor.setZoomPercent (100);
 }
+
+TEST (EditorZoom, TheDialogsFollowTheZoom)
+{
+    thrumwell_test::EditorFixture f;
+    auto& editor = *f.editor;
+    editor.setDisplayAreaForTests ({ 0, 0, 3840, 2160 });
+    ASSERT_TRUE (f.processor.presetManager.savePreset ("Dusk"));
+    ASSERT_TRUE (f.processor.presetManager.loadPreset ("Dusk"));
+    auto& bar = editor.getPresetBar();
+
+    for (auto percent : { 100, 125 })
+    {
+        editor.setZoomPercent (percent);
+        const auto scale = (float) percent / 100.0f;
+
+        for (auto open : { std::function<void()> ([&bar] { bar.promptAndSave(); }),
+                           std::function<void()> ([&bar] { bar.confirmAndDelete(); }) })
+        {
+            open();
+            thrumwell_test::pumpMessages (100);
+            auto* alert = dynamic_cast<juce::AlertWindow*> (thrumwell_test::topModal());
+            ASSERT_NE (alert, nullptr);
+            EXPECT_FLOAT_EQ (static_cast<juce::Component*> (alert)->getDesktopScaleFactor(), scale) << alert->getName();
+
+            // The dialog's own window on the screen is that much larger.
+            ASSERT_NE (alert->getPeer(), nullptr);
+            EXPECT_NEAR (alert->getPeer()->getBounds().getWidth(), alert->getWidth() * scale, 2.0f);
+            thrumwell_test::saveScreenshot (*alert,
+                                            "dialog-" + alert->getName().toLowerCase().replace (" ", "-") + "-"
+                                                + juce::String (percent) + ".png",
+                                            scale);
+            thrumwell_test::dismissAllPopups();
+        }
+    }
+
+    editor.setZoomPercent (100);
+}

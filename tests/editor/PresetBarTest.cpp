@@ -313,3 +313,89 @@ TEST_F (PresetBarTest, AListCutShortSaysSoInTheMenu)
     EXPECT_EQ (lines.back(),
                (MenuLine { "(some presets not listed: the presets folder is too big or too deep)", false, false, {} }));
 }
+
+TEST_F (PresetBarTest, TheSaveDialogTypesIntoTheNameAndReturnSavesFromEitherField)
+{
+    writePreset ("Live/Room");
+    ASSERT_TRUE (host.presets.loadPreset ("Live/Room"));
+
+    for (auto fromFolderField : { false, true })
+    {
+        bar.promptAndSave();
+        pumpMessages (50);
+        auto* alert = openAlert();
+        ASSERT_NE (alert, nullptr);
+
+        // The name has the keyboard, all selected: typing replaces it at once.
+        auto* name = alert->getTextEditor ("name");
+        ASSERT_NE (name, nullptr);
+        EXPECT_TRUE (name->hasKeyboardFocus (false));
+        EXPECT_EQ (name->getHighlightedText(), "Room");
+
+        auto* peer = alert->getPeer();
+        ASSERT_NE (peer, nullptr);
+        for (auto c : juce::String ("Dusk"))
+            peer->handleKeyPress (juce::KeyPress (0, {}, c));
+        EXPECT_EQ (name->getText(), "Dusk");
+
+        auto expected = juce::String ("Live/Dusk");
+        if (fromFolderField)
+        {
+            // A new folder typed into the folder box: the first Return saves, with that folder.
+            juce::Label* folderText = nullptr;
+            for (auto* child : alert->getComboBoxComponent ("folder")->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    folderText = label;
+            ASSERT_NE (folderText, nullptr);
+            folderText->showEditor();
+            ASSERT_NE (folderText->getCurrentTextEditor(), nullptr);
+            folderText->getCurrentTextEditor()->setText ("Late Night", false);
+            expected = "Late Night/Dusk";
+        }
+
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        for (int attempt = 0; attempt < 50 && topModal() != nullptr; ++attempt)
+            pumpMessages (20);
+
+        EXPECT_EQ (topModal(), nullptr) << fromFolderField;
+        EXPECT_TRUE (host.presets.presetList().contains (expected)) << expected;
+        EXPECT_EQ (host.presets.currentName, expected);
+        ASSERT_TRUE (host.presets.loadPreset ("Live/Room"));
+    }
+}
+
+TEST_F (PresetBarTest, ALongNameIsOneLineAtTheNormalSizeShortenedFolderFirstWithTheFullNameAsTooltip)
+{
+    const juce::String longName ("Producer Folder/Really Long Preset Name For Late Night Sessions");
+    writePreset (longName);
+    ASSERT_TRUE (host.presets.loadPreset (longName));
+    bar.refresh();
+
+    DrumLookAndFeel lookAndFeel;
+    bar.setLookAndFeel (&lookAndFeel);
+    auto& button = bar.getNameButton();
+    EXPECT_EQ (button.getButtonText(), longName);
+    EXPECT_EQ (button.getTooltip(), longName);
+
+    // The text's rows: one line of the button's normal 16 px font is 11 to 16 px tall; two
+    // lines, or one squeezed small, are not.
+    const auto image = bar.createComponentSnapshot (button.getBounds(), true, 1.0f);
+    auto top = -1, bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 12; x < image.getWidth() - 12; ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.6f)
+            {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+    EXPECT_GE (bottom - top + 1, 10);
+    EXPECT_LE (bottom - top + 1, 16);
+    thrumwell_test::saveScreenshot (bar, "preset-bar-long-name.png", 2.0f);
+
+    // A name that fits is drawn whole, with the usual tooltip.
+    writePreset ("Dusk");
+    ASSERT_TRUE (host.presets.loadPreset ("Dusk"));
+    bar.refresh();
+    EXPECT_EQ (button.getTooltip(), "Choose a preset");
+    bar.setLookAndFeel (nullptr);
+}
