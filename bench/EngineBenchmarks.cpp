@@ -3,6 +3,8 @@
 // share of one core at 48 kHz; see the counters of each benchmark.
 
 #include "BenchSupport.h"
+#include "GrooveBar.h"
+#include "LoopTimer.h"
 #include "engine/DrumEngine.h"
 #include "engine/dsp/ReverbCore.h"
 #include "kit/KitDefinition.h"
@@ -10,7 +12,6 @@
 #include "processor/KitProcessor.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <juce_events/juce_events.h>
 
 namespace
@@ -24,22 +25,7 @@ namespace
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    /** Wall-clock time of a benchmark's loop, for the per-sample counters. */
-    class LoopTimer
-    {
-    public:
-        LoopTimer()
-            : start (std::chrono::steady_clock::now())
-        {}
-
-        double seconds() const
-        {
-            return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        }
-
-    private:
-        std::chrono::steady_clock::time_point start;
-    };
+    using bench::LoopTimer;
 
     /** ns per voice-sample and the share of one core that real-time playback at 48 kHz needs. */
     void addCounters (benchmark::State& state, const LoopTimer& timer, double voiceSamples, double audioSeconds)
@@ -270,29 +256,19 @@ static void worstCase (benchmark::State& state)
 BENCHMARK (worstCase)->Arg (64)->Arg (512);
 
 //==============================================================================
-// A typical groove at defaults: one bar of 16ths at 120 BPM with kick, snare, clap and hats.
+// The groove of GrooveBar.h at defaults through processBlock, blocks of 512.
 static void groove (benchmark::State& state)
 {
     constexpr int blockSize = 512;
-    constexpr int stepSamples = 6000; // a 16th at 120 BPM and 48 kHz
-    constexpr int barSamples = 16 * stepSamples;
+    constexpr int barSamples = bench::grooveBarSamples;
 
     KitProcessor processor;
     processor.prepareToPlay (liveRate, blockSize);
 
     // The bar's notes by sample position.
     std::vector<std::pair<int, int>> events;
-    for (int step = 0; step < 16; ++step)
-    {
-        const auto at = step * stepSamples;
-        events.push_back ({ at, step == 14 ? 46 : 42 });
-        if (step == 0 || step == 8 || step == 10)
-            events.push_back ({ at, 36 });
-        if (step == 4 || step == 12)
-            events.push_back ({ at, 38 });
-        if (step == 12)
-            events.push_back ({ at, 39 });
-    }
+    for (const auto& note : bench::grooveBar())
+        events.push_back ({ note.position, note.note });
 
     const auto numBlocks = (barSamples + blockSize - 1) / blockSize;
     std::vector<juce::MidiBuffer> blocks ((size_t) numBlocks);

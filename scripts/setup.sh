@@ -16,7 +16,7 @@ packages=(
     xvfb xauth x11-utils
     fonts-dejavu-core fontconfig-config
     ardour
-    lv2-dev sordi lilv-utils
+    lv2-dev sordi lilv-utils liblilv-dev
     sox
     ccache
     libcli11-dev
