@@ -159,19 +159,17 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     const auto pads = juce::jmin (numPads(), maxPads);
 
     const auto morphing = refreshEngine (n);
+
+    // Costs nothing on a buffer of our own that is still marked cleared (a wrapper's, kept from
+    // the last block, which wrote nothing into it); a host's buffer never carries that mark.
     buffer.clear();
     handleMutes (pads);
 
-    // Idle before the block and nothing struck in it: the engine adds nothing, so the block stays
-    // all zeros, which gain and clipper keep.
-    const auto wasIdle = engine->isIdle();
-
     // A block without a stereo main pair still takes its MIDI, it just renders nothing.
-    BlockRender block;
+    BlockRender block { buffer };
     block.morphing = morphing;
-    block.triggered = handlePendingPads (pads);
     block.canRender = buffer.getNumChannels() >= 2;
-    const auto writtenChannels = block.canRender ? fillOutputs (block.outputs, buffer) : juce::uint64 { 0 };
+    handlePendingPads (pads);
 
     // The sequencer's hits interleave with the MIDI, each at its own sample.
     collectSequencerSteps (n, pads);
@@ -186,16 +184,29 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     playStepsUpTo (block, n, nextStep);
     renderUpTo (block, n);
 
-    const auto outputDb = morphing ? morphedKit.at (n).output : outputValue->load();
-    applyMasterStage (buffer, writtenChannels, wasIdle && ! block.triggered, outputDb);
+    const auto target = morphing ? dsp_rules::levelGain (morphedKit.at (n).output, 1.0f) : outputTarget;
+    applyMasterStage (buffer, block.writtenChannels, block.claimed, target);
 }
 
 bool KitProcessor::refreshEngine (int numSamples) noexcept
 {
-    parameterSnapshot.fill (liveParameters);
+    // Nothing moved since the last block: the engine may still hold this snapshot.
+    const auto moved = parameterSnapshot.refresh (liveParameters);
+    if (moved)
+        outputTarget = dsp_rules::levelGain (liveParameters.output, 1.0f);
 
     const auto morphing = morphedKit.beginBlock (numSamples);
-    engine->setParameters (morphing ? morphedKit.at (0) : liveParameters);
+
+    if (morphing)
+    {
+        engine->setParameters (morphedKit.at (0));
+        engineHasParameters = false; // it holds a blend
+    }
+    else if (moved || ! engineHasParameters)
+    {
+        engine->setParameters (liveParameters);
+        engineHasParameters = true;
+    }
 
     double bpm = 120.0;
     if (auto* head = getPlayHead())
@@ -219,33 +230,46 @@ void KitProcessor::handleMutes (int pads) noexcept
     }
 }
 
-bool KitProcessor::handlePendingPads (int pads) noexcept
+void KitProcessor::handlePendingPads (int pads) noexcept
 {
-    // Previews from the editor play even when the sound is muted.
-    auto triggered = false;
-    const auto previews = pendingPreviews.exchange (0);
-    for (int i = 0; i < pads; ++i)
+    // Previews from the editor play even when the sound is muted. A mask seen empty is left
+    // alone: a bit set meanwhile is taken by the next block, as after an exchange.
+    if (const auto previews = pendingPreviews.load() != 0 ? pendingPreviews.exchange (0) : 0u; previews != 0)
     {
-        if ((previews >> i) & 1u)
+        for (int i = 0; i < pads; ++i)
         {
-            engine->trigger (i, 0, true, 0.9f, 0.0f);
-            hitCounts[(size_t) i].fetch_add (1);
-            triggered = true;
+            if ((previews >> i) & 1u)
+            {
+                engine->trigger (i, 0, true, 0.9f, 0.0f);
+                hitCounts[(size_t) i].fetch_add (1);
+            }
         }
     }
 
-    const auto releases = pendingReleases.exchange (0);
-    for (int i = 0; i < pads; ++i)
-        if ((releases >> i) & 1u)
-            engine->release (i);
-
-    return triggered;
+    if (const auto releases = pendingReleases.load() != 0 ? pendingReleases.exchange (0) : 0u; releases != 0)
+        for (int i = 0; i < pads; ++i)
+            if ((releases >> i) & 1u)
+                engine->release (i);
 }
 
 void KitProcessor::renderUpTo (BlockRender& block, int position) noexcept
 {
     if (position <= block.rendered || ! block.canRender)
         return;
+
+    // An idle engine adds nothing; it only moves its gate on, which needs no outputs.
+    if (! block.claimed && engine->isIdle())
+    {
+        engine->render (KitOutputs {}, position - block.rendered);
+        block.rendered = position;
+        return;
+    }
+
+    if (! block.claimed)
+    {
+        block.writtenChannels = fillOutputs (block.outputs, block.buffer);
+        block.claimed = true;
+    }
 
     auto chunk = block.outputs;
     for (int i = 0; i < KitOutputs::maxSounds; ++i)
@@ -324,7 +348,6 @@ void KitProcessor::playHit (BlockRender& block, int position, int pad, int varia
 
     engine->trigger (pad, variant, true, velocity, semitones);
     hitCounts[(size_t) pad].fetch_add (1);
-    block.triggered = true;
 }
 
 void KitProcessor::collectSequencerSteps (int numSamples, int pads) noexcept
@@ -365,16 +388,21 @@ void KitProcessor::playStepsUpTo (BlockRender& block, int position, int& next) n
     }
 }
 
-void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels, bool silentBlock,
-                                     float outputDb) noexcept
+void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels, bool written,
+                                     float targetGain) noexcept
 {
-    const auto target = dsp_rules::levelGain (outputDb, 1.0f);
-    if (! juce::approximatelyEqual (target, outputGain.getTargetValue()))
-        outputGain.setTargetValue (target);
+    if (! juce::approximatelyEqual (targetGain, outputGain.getTargetValue()))
+        outputGain.setTargetValue (targetGain);
 
-    // Zeros stay zeros; a ramp still has to move on, so only a settled gain skips the block.
-    if (silentBlock && ! outputGain.isSmoothing())
+    // Nothing written: the block is all zeros, which gain and clipper keep, and the buffer is
+    // left untouched. A ramp still moves on by the block's samples, one step at a time.
+    if (! written)
+    {
+        if (outputGain.isSmoothing())
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                outputGain.getNextValue();
         return;
+    }
 
     const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();

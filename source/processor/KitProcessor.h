@@ -69,7 +69,11 @@ public:
 
     /** Replaces the live engine (tests inject a recording engine). Never while the host is
         processing; call prepareToPlay afterwards. */
-    void replaceEngine (std::unique_ptr<KitEngine> newEngine) { engine = std::move (newEngine); }
+    void replaceEngine (std::unique_ptr<KitEngine> newEngine)
+    {
+        engine = std::move (newEngine);
+        engineHasParameters = false;
+    }
 
     //==============================================================================
     // Note map, Keys mode and note learn: forwards to the NoteMap (message thread unless noted)
@@ -162,6 +166,8 @@ private:
     KitSlots slots;
     MorphedKit morphedKit; // audio thread only, after construction
     EditHistory history;
+    bool engineHasParameters = false; // whether the engine holds liveParameters
+    float outputTarget = 1.0f; // the gain of liveParameters.output
 
     // Raw parameter values, looked up once so the audio thread never searches by ID.
     std::array<std::atomic<float>*, maxPads> muteValues {};
@@ -172,19 +178,23 @@ private:
 
     int numPads() const noexcept { return (int) definition.pads.size(); }
     float currentOutputGain() const noexcept;
-    /** Where the block's rendering has got to: sounds render up to each event's position. */
+    /** Where the block's rendering has got to: sounds render up to each event's position. The
+        buffer's channels are claimed (their write pointers taken) only once the engine has
+        something to add, so a silent block leaves a cleared buffer marked as cleared. */
     struct BlockRender
     {
-        KitOutputs outputs;
+        juce::AudioBuffer<float>& buffer;
+        KitOutputs outputs {};
+        juce::uint64 writtenChannels = 0;
         int rendered = 0;
         bool canRender = false;
-        bool triggered = false;
+        bool claimed = false;
         bool morphing = false; // the engine plays morphedKit, which moves within the block
     };
 
     bool refreshEngine (int numSamples) noexcept;
     void handleMutes (int pads) noexcept;
-    bool handlePendingPads (int pads) noexcept;
+    void handlePendingPads (int pads) noexcept;
     void handleMidiEvent (const juce::MidiMessageMetadata& event, BlockRender& block, int numSamples,
                           int pads) noexcept;
     void renderUpTo (BlockRender& block, int position) noexcept;
@@ -196,8 +206,8 @@ private:
     /** Points every pair at its bus and returns a mask of the channels written to. */
     juce::uint64 fillOutputs (KitOutputs& outputs, juce::AudioBuffer<float>& buffer) const noexcept;
     int ownOutputChannel (int busIndex, bool switchedOn, int numChannels) const noexcept;
-    void applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels, bool silentBlock,
-                           float outputDb) noexcept;
+    void applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uint64 writtenChannels, bool written,
+                           float targetGain) noexcept;
 
     static BusesProperties makeBuses (const KitDefinition& kit);
 

@@ -227,3 +227,33 @@ TEST (ParameterSnapshot, FillKeepsFieldsOfParametersTheTreeLacks)
     EXPECT_FLOAT_EQ (params.snareDecay, 900.0f);
     EXPECT_FLOAT_EQ (params.kickDecay, 123.0f);
 }
+
+TEST (ParameterSnapshot, RefreshFillsOnlyAfterAParameterMoved)
+{
+    Tree tree;
+    KitParams params;
+    params.kickTune = -1.0f;
+    ASSERT_TRUE (tree.snapshot.refresh (params)) << "the first refresh fills";
+    EXPECT_FLOAT_EQ (params.kickTune, 50.0f);
+
+    // Unchanged parameters: the snapshot taken before is still current and is left alone.
+    params.kickTune = -1.0f;
+    EXPECT_FALSE (tree.snapshot.refresh (params));
+    EXPECT_FLOAT_EQ (params.kickTune, -1.0f);
+
+    tree.set ("hatTone", 9000.0f);
+    ASSERT_TRUE (tree.snapshot.refresh (params));
+    EXPECT_FLOAT_EQ (params.hatTone, 9000.0f);
+    EXPECT_FLOAT_EQ (params.kickTune, 50.0f);
+    EXPECT_FALSE (tree.snapshot.refresh (params));
+
+    // A whole new state (a preset, a host's project) moves parameters through the same path.
+    auto restored = tree.state.copyState();
+    for (auto child : restored)
+        if (child.getProperty ("id").toString() == "kickDecay")
+            child.setProperty ("value", 1200.0f, nullptr);
+    tree.state.replaceState (restored);
+    ASSERT_TRUE (tree.snapshot.refresh (params));
+    EXPECT_FLOAT_EQ (params.kickDecay, 1200.0f);
+    EXPECT_EQ (differingFields (tree.snapshot.read(), params).joinIntoString (", "), "");
+}
