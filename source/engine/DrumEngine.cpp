@@ -43,6 +43,8 @@ void DrumEngine::reset()
     for (auto& voice : voices)
         voice.active = false;
 
+    activeVoices = 0;
+
     reverbGate.reset();
 }
 
@@ -55,11 +57,21 @@ float DrumEngine::decayCoefficient (double seconds) const noexcept
     return dsp_rules::decayCoefficient (seconds, sampleRate);
 }
 
+template <typename Visit>
+void DrumEngine::forEachActiveVoice (Visit&& visit) noexcept
+{
+    for (auto mask = activeVoices; mask != 0; mask &= mask - 1)
+        visit (voices[(size_t) __builtin_ctz (mask)]);
+}
+
 void DrumEngine::fadeOutSound (int sound, float step) noexcept
 {
-    for (auto& voice : voices)
-        if (voice.active && voice.sound == sound)
-            voice.fadeStep = step;
+    forEachActiveVoice (
+        [sound, step] (Voice& voice)
+        {
+            if (voice.active && voice.sound == sound)
+                voice.fadeStep = step;
+        });
 }
 
 Voice& DrumEngine::allocateVoice (int sound) noexcept
@@ -83,6 +95,7 @@ Voice& DrumEngine::allocateVoice (int sound) noexcept
                 chosen = &voice;
 
     // A stolen voice is cut off without a fade.
+    activeVoices |= 1u << (int) (chosen - voices.data());
     *chosen = Voice {};
     chosen->sound = sound;
     chosen->active = true;
@@ -168,12 +181,11 @@ void DrumEngine::render (const KitOutputs& outputs, int numSamples)
 
     // Only between calls: a caller that stops once isSounding() turns false (the offline render)
     // has then rendered nothing that a stopped room would have changed.
-    if (reverbEnabled)
+    if (reverbEnabled && reverbGate.isRoomRunning())
     {
         auto sending = false;
-
-        for (const auto& voice : voices)
-            sending = sending || (voice.active && voice.send > sendThreshold);
+        forEachActiveVoice ([&sending] (const Voice& voice)
+                            { sending = sending || (voice.active && voice.send > sendThreshold); });
 
         reverbGate.stopIfSettled (sending);
     }
@@ -181,22 +193,35 @@ void DrumEngine::render (const KitOutputs& outputs, int numSamples)
 
 void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamples) noexcept
 {
+    // Nothing playing and the room stopped: the outputs get nothing; only the gate moves on.
+    if (activeVoices == 0 && ! reverbGate.isRoomRunning())
+    {
+        if (reverbEnabled)
+            reverbGate.process (sendScratch[0], sendScratch[1], numSamples, nullptr, nullptr, params.reverbSize,
+                                params.reverbGate, params.reverbReturn, true);
+        else
+            reverbGate.bypass();
+
+        return;
+    }
+
     const auto bytes = sizeof (float) * (size_t) numSamples;
 
     // Only the scratch pairs of sounds with a voice are cleared, rendered into and added: adding
     // the others' zeros would change nothing.
     unsigned int playing = 0;
 
-    for (auto& voice : voices)
-    {
-        if (! voice.active)
-            continue;
+    forEachActiveVoice (
+        [&playing] (Voice& voice)
+        {
+            if (! voice.active)
+                return;
 
-        if ((unsigned int) voice.sound >= (unsigned int) numSounds)
-            voice.active = false;
-        else
-            playing |= 1u << voice.sound;
-    }
+            if ((unsigned int) voice.sound >= (unsigned int) numSounds)
+                voice.active = false;
+            else
+                playing |= 1u << voice.sound;
+        });
 
     for (int sound = 0; sound < numSounds; ++sound)
     {
@@ -215,30 +240,36 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
 
     VoiceContext context { params, random, sampleRate, sampleRateF, 0.0f, 0.0f };
 
-    for (auto& voice : voices)
-    {
-        if (! voice.active)
-            continue;
-
-        const VoiceBuffers buffers { soundScratch[voice.sound][0], soundScratch[voice.sound][1], sendScratch[0],
-                                     sendScratch[1] };
-
-        switch (voice.sound)
+    forEachActiveVoice (
+        [&] (Voice& voice)
         {
-            case kick:
-                renderKick (voice, context, buffers, numSamples);
-                break;
-            case snare:
-                renderSnare (voice, context, buffers, numSamples);
-                break;
-            case clap:
-                renderClap (voice, context, buffers, numSamples);
-                break;
-            default:
-                renderHat (voice, context, buffers, numSamples);
-                break;
-        }
-    }
+            if (! voice.active)
+                return;
+
+            const VoiceBuffers buffers { soundScratch[voice.sound][0], soundScratch[voice.sound][1], sendScratch[0],
+                                         sendScratch[1] };
+
+            switch (voice.sound)
+            {
+                case kick:
+                    renderKick (voice, context, buffers, numSamples);
+                    break;
+                case snare:
+                    renderSnare (voice, context, buffers, numSamples);
+                    break;
+                case clap:
+                    renderClap (voice, context, buffers, numSamples);
+                    break;
+                default:
+                    renderHat (voice, context, buffers, numSamples);
+                    break;
+            }
+        });
+
+    // Voices that ended in this chunk are no longer visited.
+    for (auto mask = activeVoices; mask != 0; mask &= mask - 1)
+        if (const auto i = __builtin_ctz (mask); ! voices[(size_t) i].active)
+            activeVoices &= ~(1u << i);
 
     if (reverbEnabled)
     {
@@ -265,20 +296,11 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
     }
 }
 
+// A bit may outlive its voice until the end of a chunk, but not past a render call: between
+// calls the mask says exactly which voices are active.
 bool DrumEngine::isIdle() const noexcept
 {
-    for (const auto& voice : voices)
-        if (voice.active)
-            return false;
-
-    return ! (reverbEnabled && reverbGate.isRoomRunning());
+    return activeVoices == 0 && ! (reverbEnabled && reverbGate.isRoomRunning());
 }
 
-bool DrumEngine::isSounding() const
-{
-    for (const auto& voice : voices)
-        if (voice.active)
-            return true;
-
-    return reverbGate.getLastPeak() > soundingThreshold;
-}
+bool DrumEngine::isSounding() const { return activeVoices != 0 || reverbGate.getLastPeak() > soundingThreshold; }

@@ -47,11 +47,18 @@ private:
     void fadeOutSound (int sound, float step) noexcept;
     float decayCoefficient (double seconds) const noexcept;
     void renderChunk (const KitOutputs& outputs, int offset, int numSamples) noexcept;
+    /** Calls visit (voice) for every voice in activeVoices, in index order. */
+    template <typename Visit>
+    void forEachActiveVoice (Visit&& visit) noexcept;
 
     bool reverbEnabled = true;
     ReverbGate reverbGate;
     KitParams params;
     std::array<Voice, numVoices> voices;
+    // Bit i set: voices[i] may be active. Set on allocation; a bit whose voice has ended is
+    // cleared after the chunk it ended in, so that a silent engine looks at no voice at all.
+    juce::uint32 activeVoices = 0;
+    static_assert (numVoices <= 32);
 
     float soundScratch[numSounds][2][chunkSize] {};
     float sendScratch[2][chunkSize] {};
