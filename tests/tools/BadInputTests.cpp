@@ -175,7 +175,14 @@ INSTANTIATE_TEST_SUITE_P (
         BadInput { "LoopWithATail", "midi|{mid}|-o|{dir}/out.wav|--loop|--tail|1", 2, "takes no --tail" },
         BadInput { "AllStemsWithoutStems", "midi|{mid}|-o|{dir}/out.wav|--all-stems", 2, "--all-stems needs --stems" },
         BadInput { "OneShotsToStandardOutput", "oneshots|-o|-", 2, "oneshots needs -o DIR" },
-        BadInput { "BadCommandLine", "midi|{mid}|-o|{dir}/out.wav|--bits|8", 2, "--bits must be" }),
+        BadInput { "BadCommandLine", "midi|{mid}|-o|{dir}/out.wav|--bits|8", 2, "--bits must be" },
+        BadInput { "MapWithoutSound", "midi|{mid}|-o|{dir}/out.wav|--map|51", 2, "--map expects NOTE=SOUND" },
+        BadInput { "MapOfAnUnknownNote", "midi|{mid}|-o|{dir}/out.wav|--map|gong=Kick", 2,
+                   "--map gong=Kick: unknown note 'gong'" },
+        BadInput { "MapToAnUnknownSound", "midi|{mid}|-o|{dir}/out.wav|--map|51=Tom", 2,
+                   "unknown sound 'Tom' (Kick, Snare, Clap, Closed Hat, Open Hat, or a note that plays one)" },
+        BadInput { "MapToANoteWithoutSound", "midi|{mid}|-o|{dir}/out.wav|--map|51=49", 2,
+                   "note 49 crash plays no sound of the kit" }),
     [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 TEST (ToolUsage, WithoutArgumentsPrintsTheHelpToStderrAndFails)

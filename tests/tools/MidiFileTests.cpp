@@ -93,13 +93,14 @@ TEST_F (DrumChannel, ChannelAllPlaysEveryChannelAndChannelTwoOnlyTheBass)
     EXPECT_GT (peakBetween (bass, 3.0, 3.05), 0.05f);
 }
 
-TEST (MidiChannels, AFileWithoutDrumNotesPlaysEveryChannelWithoutAWord)
+TEST (MidiChannels, AFileWithoutDrumNotesPlaysEveryChannelAndSaysSoInOneLine)
 {
     const auto folder = freshFolder ("no-drum-channel");
     const auto midi = writeMidiFile (folder.getChildFile ("kit.mid"), { { 0, 36, 110, 240, 0, 1 } });
     const auto run = runTool ({ "midi", path (midi), "-o", path (folder.getChildFile ("kit.wav")), "--tail", "0.1" });
     EXPECT_EQ (run.exitCode, 0) << run.err;
-    EXPECT_TRUE (run.err.isEmpty()) << run.err;
+    EXPECT_EQ (run.err, "thrumwell-render: kit.mid has no notes on MIDI channel 10 (drums), so every channel plays; "
+                        "--channel N plays only one\n");
     EXPECT_GT (peak (readWav (folder.getChildFile ("kit.wav")).audio, 0, 2000), 0.05f);
 }
 

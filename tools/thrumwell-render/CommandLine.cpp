@@ -317,6 +317,19 @@ namespace render
                                   return juce::String();
                               })
                     ->group (group);
+                valueOption (sub, "--map", "NOTE=SOUND",
+                             "play NOTE (a number, or a General MIDI drum name such as ride or \"low floor tom\") "
+                             "with SOUND (Kick, Snare, Clap, Closed Hat, Open Hat, or a note that plays one) in this "
+                             "render, for notes the kit has no sound for; repeatable",
+                             [this] (const juce::String& text)
+                             {
+                                 if (! text.containsChar ('='))
+                                     return "--map expects NOTE=SOUND, got '" + text + "'";
+                                 options.noteMappings.push_back (text);
+                                 return juce::String();
+                             })
+                    ->group (group)
+                    ->multi_option_policy (CLI::MultiOptionPolicy::TakeAll);
                 flagOption (sub, "--loop",
                             "render exactly the file's length, up to its End-of-Track event, and fold what rings on "
                             "past the end back onto the start, so that the WAV loops without a seam in a sampler or a "
@@ -631,7 +644,9 @@ the export's fixed seed and come out identical every time.
 
 A render whose notes play no sound of the kit (after the channel choice) is refused before it
 starts. When the master soft clipper shaped more than a few samples, a warning gives the peak
-and an --set output=... level that keeps the render clean.
+and an --set output=... level that keeps the render clean (without --seed, for that run's peak);
+while the clipper works, stems no longer sum to the mix. Drum notes the kit has no sound for
+are counted in one line after the render (--map sends them to a sound).
 
 Files: every result is written under a hidden temporary name and moved into place only when
 the whole run has succeeded. A failed or interrupted run removes every file and folder it made

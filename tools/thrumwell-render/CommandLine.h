@@ -38,6 +38,7 @@ namespace render
         juce::String preset;
         juce::File stateFile;
         std::vector<juce::String> settings; // "ID=VALUE", in command-line order
+        std::vector<juce::String> noteMappings; // "NOTE=SOUND", in command-line order
         double sampleRate = 44100.0;
         int blockSize = 512;
         SampleFormat format = SampleFormat::int24;

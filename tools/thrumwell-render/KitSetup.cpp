@@ -1,6 +1,7 @@
 #include "KitSetup.h"
 
 #include "InputFile.h"
+#include "DrumNotes.h"
 #include "ParameterText.h"
 #include "presets/XmlReading.h"
 #include "processor/KitProcessor.h"
@@ -161,7 +162,10 @@ namespace render
             if (auto problem = loadPresetNamed (processor, options.preset, inputs); problem.failed())
                 return problem;
 
-        return applySettings (processor, options.settings);
+        if (auto problem = applySettings (processor, options.settings); problem.failed())
+            return problem;
+
+        return applyNoteMappings (processor, options.noteMappings);
     }
 
     void setAllOwnOutputs (KitProcessor& processor, bool on)

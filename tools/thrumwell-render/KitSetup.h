@@ -28,7 +28,7 @@ namespace render
         std::vector<Read> reads;
     };
 
-    /** Applies --state, then --preset, then every --set to a processor. */
+    /** Applies --state, then --preset, then every --set, then every --map to a processor. */
     Problem applyKitOptions (KitProcessor& processor, const Options& options, KitInputs& inputs);
 
     /** Finds the preset a typed name means among the preset bar's names: the exact name, else

@@ -29,7 +29,7 @@ namespace render
         return knee + k * std::atanh (bent);
     }
 
-    juce::String levelWarning (const LevelMeter& meter, float outputDecibels)
+    juce::String levelWarning (const LevelMeter& meter, float outputDecibels, const LevelContext& context)
     {
         if (meter.shapedSamples() <= quietlyShapedSamples)
             return {};
@@ -43,10 +43,19 @@ namespace render
              << " samples (peak " << juce::String (meter.peak(), 3) << ", about " << juce::String (over, 1)
              << " dB past its knee at 0.8); ";
 
+        // Each bus is clipped on its own, so the stems no longer add up to the clipped mix.
+        if (context.stems)
+            text << "while it works the stems do not sum to the mix; ";
+
+        // Living and the noise draw differently on every unseeded run, and so does the peak.
+        const juce::String variation =
+            context.seeded ? "" : " (for this run's peak: without --seed the hit variation moves it from run to run)";
+
         if (suggestion >= -24.0)
-            text << "for a clean render lower the level: --set output=" << juce::String (suggestion, 1);
+            text << "for a clean render lower the level" << variation
+                 << ": --set output=" << juce::String (suggestion, 1);
         else
-            text << "for a clean render lower the level (--set output=-24) and the sounds' own levels";
+            text << "for a clean render lower the level (--set output=-24) and the sounds' own levels" << variation;
 
         return text;
     }

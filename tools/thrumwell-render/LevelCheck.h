@@ -25,10 +25,18 @@ namespace render
     /** Up to this many shaped samples pass without a word (a single hot transient). */
     constexpr juce::int64 quietlyShapedSamples = 16;
 
+    /** What the warning should mention besides the level. */
+    struct LevelContext
+    {
+        bool stems = false; // stems were written: each bus went through the clipper on its own
+        bool seeded = true; // --seed fixed the hit variation, so the peak repeats exactly
+    };
+
     /** One line saying how hard the clipper worked, the peak, and an `output` level that
         keeps the loudest peak below the knee; empty when it stayed (nearly) idle.
-        outputDecibels is the level the render used. */
-    juce::String levelWarning (const LevelMeter& meter, float outputDecibels);
+        outputDecibels is the level the render used. The suggested level always ends the
+        line. */
+    juce::String levelWarning (const LevelMeter& meter, float outputDecibels, const LevelContext& context = {});
 
     /** The level before the clipper that gave an output of peak (the clipper inverted). */
     double levelBeforeClipper (float peak) noexcept;

@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include "Interruption.h"
+#include "DrumNotes.h"
 #include "KitSetup.h"
 #include "LevelCheck.h"
 #include "LoopRender.h"
@@ -151,6 +152,7 @@ namespace render
             std::optional<juce::int64> loopLength;
             juce::StringArray stemNames;
             float outputDecibels = 0.0f;
+            juce::StringArray notes; // about what plays, said once the render has succeeded
             std::unique_ptr<KitInputs> inputs = std::make_unique<KitInputs>(); // shared by every processor of the run
         };
 
@@ -204,6 +206,18 @@ namespace render
                     if (! options.channel.has_value() && elsewhere > 0)
                         tell (err, "playing MIDI channel 10 (drums); --channel all plays every channel");
                 }
+                else if (! options.channel.has_value())
+                {
+                    int channelsWithNotes = 0;
+                    for (const auto count : job.events.notesPerChannel)
+                        channelsWithNotes += count > 0 ? 1 : 0;
+
+                    // A piano part would otherwise turn into drum hits without a word.
+                    if (channelsWithNotes > 0)
+                        job.notes.add (options.midiFile.getFileName()
+                                       + " has no notes on MIDI channel 10 (drums), so every channel plays; "
+                                         "--channel N plays only one");
+                }
 
                 source = "the file " + options.midiFile.getFileName() + channelText (chosen);
             }
@@ -215,6 +229,9 @@ namespace render
             const auto unplayed = describeUnplayedNotes (*kit, job.events, source);
             if (unplayed.isNotEmpty())
                 return { unplayed };
+
+            if (const auto leftOut = describeLeftOutNotes (*kit, job.events); leftOut.isNotEmpty())
+                job.notes.add (leftOut);
 
             if (options.loop)
             {
@@ -369,7 +386,11 @@ namespace render
             if (const auto problem = renderStems (options, job, results, ! wantsMix, err, terminal); problem.failed())
                 return report (err, problem);
 
-        if (const auto level = levelWarning (results.meter, job.outputDecibels); level.isNotEmpty())
+        for (const auto& note : job.notes)
+            tell (err, note);
+
+        const LevelContext levelContext { options.stemsFolder != juce::File(), options.seed.has_value() };
+        if (const auto level = levelWarning (results.meter, job.outputDecibels, levelContext); level.isNotEmpty())
             warn (err, level);
 
         if (const auto text = results.files.commit(); text.isNotEmpty())
