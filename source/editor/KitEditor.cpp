@@ -7,6 +7,7 @@
 #include "KitEditorPad.h"
 #include "KitEditorWaveView.h"
 #include "Palette.h"
+#include "PatternView.h"
 #include "ToggleListPopup.h"
 
 namespace
@@ -40,6 +41,8 @@ KitEditor::Layout KitEditor::computeLayout (int w, int numSounds, int padsPerRow
     layout.outputsButton = { w / 2 + 242, 14, 84, 28 };
     layout.notesButton = { w / 2 + 332, 14, 76, 28 };
     layout.zoomButton = { w - 72, 22, 52, 20 };
+    layout.soundViewButton = { 156, 16, 70, 24 };
+    layout.patternViewButton = { 228, 16, 70, 24 };
 
     for (int i = 0; i < numSounds; ++i)
         layout.pads.push_back ({ 20 + (i % cols) * (padWidth + 10), 56 + padRowHeight * (i / cols), padWidth, 72 });
@@ -142,6 +145,26 @@ KitEditor::KitEditor (KitProcessor& processorToUse)
     zoomButton.onClick = [this] { showZoomMenu(); };
     content.addAndMakeVisible (zoomButton);
 
+    patternView = std::make_unique<PatternView> (processor, [this] { return dragPatternFile(); });
+    content.addChildComponent (*patternView);
+
+    // The switch between the sound's control page and the Pattern view in its place.
+    soundViewButton.setButtonText ("Sound");
+    patternViewButton.setButtonText ("Pattern");
+    soundViewButton.setTooltip ("Show the selected " + noun + "'s controls");
+    patternViewButton.setTooltip ("Show the pattern sequencer: beats made here, played in step with your DAW");
+    for (auto* button : { &soundViewButton, &patternViewButton })
+    {
+        button->setRadioGroupId (0x5e9);
+        button->setClickingTogglesState (false);
+        content.addAndMakeVisible (*button);
+    }
+    soundViewButton.setConnectedEdges (juce::Button::ConnectedOnRight);
+    patternViewButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
+    soundViewButton.setToggleState (true, juce::dontSendNotification);
+    soundViewButton.onClick = [this] { showPatternView (false); };
+    patternViewButton.onClick = [this] { showPatternView (true); };
+
     selectSound (0);
     EditorFocus::leaveKeysToHost (content);
 
@@ -202,6 +225,8 @@ void KitEditor::resized()
     outputsButton.setBounds (layout.outputsButton);
     notesButton.setBounds (layout.notesButton);
     zoomButton.setBounds (layout.zoomButton);
+    soundViewButton.setBounds (layout.soundViewButton);
+    patternViewButton.setBounds (layout.patternViewButton);
 
     for (size_t i = 0; i < pads.size(); ++i)
         pads[i]->setBounds (layout.pads[i]);
@@ -209,6 +234,7 @@ void KitEditor::resized()
     waveView->setBounds (layout.waveView);
     for (auto& page : pages)
         page->setBounds (layout.page);
+    patternView->setBounds (layout.page);
 
     sharedPage->setBounds (layout.sharedPage);
     exportButton.setBounds (layout.exportButton);
@@ -239,7 +265,7 @@ void KitEditor::selectSound (int sound)
 
     const auto& info = kit().pads[(size_t) sound];
     for (size_t j = 0; j < pages.size(); ++j)
-        pages[j]->setVisible ((int) j == info.page);
+        pages[j]->setVisible (! patternShown && (int) j == info.page);
 
     dragTile->soundName = info.name;
     dragTile->colour = info.colour;
@@ -247,6 +273,19 @@ void KitEditor::selectSound (int sound)
 
     exportButton.setButtonText ("Export " + info.name + "...");
     repaint();
+}
+
+void KitEditor::showPatternView (bool shouldShow)
+{
+    patternShown = shouldShow;
+    soundViewButton.setToggleState (! shouldShow, juce::dontSendNotification);
+    patternViewButton.setToggleState (shouldShow, juce::dontSendNotification);
+    patternView->setVisible (shouldShow);
+
+    if (shouldShow)
+        patternView->refresh();
+
+    selectSound (selectedSound);
 }
 
 void KitEditor::setStatus (const juce::String& text, bool isError)
@@ -279,6 +318,9 @@ void KitEditor::timerCallback()
     refreshOutputsAndFlashes();
     refreshNotes();
     refreshWave();
+
+    if (patternShown)
+        patternView->refresh();
 }
 
 void KitEditor::refreshOutputsAndFlashes()

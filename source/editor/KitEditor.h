@@ -33,6 +33,8 @@
     Keys: no button, pad, box or knob keeps the keyboard focus after a mouse gesture, so the
     host's shortcuts (transport, Return, arrows) reach the host; only text being edited takes
     keys. keyPressed() is the one place for shortcuts of the window's own. */
+class PatternView;
+
 class KitEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -76,6 +78,17 @@ public:
 
     /** Renders and writes the selected sound for a drag; an empty file on failure. */
     juce::File dragFile();
+
+    /** Writes the shown pattern as a MIDI file of its own for a drag; an empty file on failure. */
+    juce::File dragPatternFile();
+
+    //==============================================================================
+    // The Pattern view, which takes the control page's place
+    void showPatternView (bool shouldShow);
+    bool isPatternViewShown() const noexcept { return patternShown; }
+    PatternView& getPatternView() noexcept { return *patternView; }
+    juce::TextButton& getSoundViewButton() noexcept { return soundViewButton; }
+    juce::TextButton& getPatternViewButton() noexcept { return patternViewButton; }
 
     /** Documents/Varnhollow/<kit name>/Exports, created (with its parents) on every call. */
     juce::File exportsFolder() const;
@@ -124,7 +137,7 @@ public:
     /** Where the layout puts the children; also what the layout test compares against. */
     struct Layout
     {
-        juce::Rectangle<int> presetBar, outputsButton, notesButton, zoomButton;
+        juce::Rectangle<int> presetBar, outputsButton, notesButton, zoomButton, soundViewButton, patternViewButton;
         std::vector<juce::Rectangle<int>> pads;
         juce::Rectangle<int> waveView, page, sharedPage, exportButton, exportKitButton, dragTile, statusLabel;
         int padGridHeight = 0;
@@ -191,6 +204,9 @@ private:
     std::unique_ptr<DragTile> dragTile;
     ElidedText::Label statusLabel;
     std::unique_ptr<juce::FileChooser> chooser;
+    juce::TextButton soundViewButton, patternViewButton;
+    std::unique_ptr<PatternView> patternView;
+    bool patternShown = false;
 
     int selectedSound = 0;
     std::vector<int> lastHitCounts;

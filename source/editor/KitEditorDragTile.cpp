@@ -54,6 +54,5 @@ void KitEditor::DragTile::paint (juce::Graphics& g)
 
     g.setColour (Palette::textDim);
     g.setFont (juce::Font (11.0f, juce::Font::plain));
-    g.drawText ("into your DAW as a WAV", r.withTrimmedTop (0.58f * r.getHeight()), juce::Justification::centredTop,
-                true);
+    g.drawText (subtitle, r.withTrimmedTop (0.58f * r.getHeight()), juce::Justification::centredTop, true);
 }

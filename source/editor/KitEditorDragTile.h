@@ -6,7 +6,8 @@
 
 #include <functional>
 
-/** Drag the selected sound out of here as a WAV file. The editor sets the name and colour. */
+/** Drag the selected sound out of here as a WAV file (or, in the Pattern view, the pattern as a
+    MIDI file). The owner sets the name, the colour and the line under the name. */
 class KitEditor::DragTile : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -21,6 +22,7 @@ public:
 
     std::function<juce::File()> fileProvider;
     juce::String soundName;
+    juce::String subtitle { "into your DAW as a WAV" };
     juce::Colour colour { Palette::text };
     bool dragging = false;
 

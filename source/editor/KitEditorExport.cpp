@@ -1,5 +1,6 @@
 #include "KitEditor.h"
 
+#include "PatternView.h"
 #include "WavExport.h"
 
 juce::File KitEditor::exportsFolder() const { return WavExport::exportsFolder (kit().name); }
@@ -92,6 +93,29 @@ juce::File KitEditor::dragFile()
     const auto hit =
         processor.renderOffline (selectedSound, true, WavExport::exportSampleRate, WavExport::exportMaxSeconds);
     const auto file = WavExport::writeNewWav (hit, folder, name, WavExport::exportSampleRate);
+
+    if (file != juce::File())
+    {
+        setStatus ("Dragged " + file.getFullPathName(), false);
+        return file;
+    }
+
+    setStatus ("Couldn't write " + folder.getChildFile (name).getFullPathName(), true);
+    return {};
+}
+
+juce::File KitEditor::dragPatternFile()
+{
+    // Like the sound's drag: a file of its own that nothing later replaces.
+    const auto shown = patternView->getShownPattern();
+    const auto label = "Pattern " + juce::String::charToString (patternLetter (shown));
+    const auto folder = WavExport::dragFolder (kit().name);
+    const auto name = exportFileName (label).upToLastOccurrenceOf (".", false, false) + ".mid";
+
+    const auto midi =
+        PatternMidi::toMidiFile (processor.getPatternStore().getPattern (shown), processor.patternRowNotes(),
+                                 processor.currentTempo(), kit().name + " " + label);
+    const auto file = WavExport::writeNewFile (PatternMidi::toBytes (midi), folder, name);
 
     if (file != juce::File())
     {

@@ -110,7 +110,15 @@ namespace WavExport
                             const juce::String& fileName, double sampleRate, int bitsPerSample)
     {
         juce::MemoryBlock bytes;
-        if (! makeWav (audio, sampleRate, bitsPerSample, bytes) || ! folder.isDirectory())
+        if (! makeWav (audio, sampleRate, bitsPerSample, bytes))
+            return {};
+
+        return writeNewFile (bytes, folder, fileName);
+    }
+
+    juce::File writeNewFile (const juce::MemoryBlock& bytes, const juce::File& folder, const juce::String& fileName)
+    {
+        if (bytes.isEmpty() || ! folder.isDirectory())
             return {};
 
         const auto first = folder.getChildFile (fileName);

@@ -47,4 +47,7 @@ namespace WavExport
         of another copy. An invalid juce::File when nothing could be written. */
     juce::File writeNewWav (const juce::AudioBuffer<float>& audio, const juce::File& folder,
                             const juce::String& fileName, double sampleRate, int bitsPerSample = exportBits);
+
+    /** The same for bytes made elsewhere (a pattern's MIDI file). */
+    juce::File writeNewFile (const juce::MemoryBlock& bytes, const juce::File& folder, const juce::String& fileName);
 } // namespace WavExport

@@ -215,6 +215,7 @@ bool KitProcessor::refreshEngine (int numSamples) noexcept
                 bpm = hostBpm;
 
     engine->setTempo (bpm);
+    hostTempo.store (bpm, std::memory_order_relaxed);
     return morphing;
 }
 

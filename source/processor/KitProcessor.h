@@ -8,6 +8,7 @@
 #include "presets/PresetManager.h"
 #include "processor/NoteMap.h"
 #include "processor/ParameterSnapshot.h"
+#include "sequencer/PatternMidi.h"
 #include "sequencer/PatternStore.h"
 #include "sequencer/Sequencer.h"
 #include "sequencer/TransportSource.h"
@@ -139,6 +140,14 @@ public:
     int getPlayingPattern() const noexcept { return sequencer.getPlayingPattern(); }
     int getPlayingStep() const noexcept { return sequencer.getPlayingStep(); }
 
+    /** The note each pattern row stands for in a MIDI file: the sound's own default note when
+        it plays the sound untransposed, else the lowest such note of the map; -1 when none does
+        (message thread). */
+    RowNotes patternRowNotes() const;
+
+    /** The tempo the music last played at: the own clock's, else the host's (120 before any). */
+    double currentTempo() const noexcept;
+
 private:
     const KitDefinition& definition;
 
@@ -160,6 +169,7 @@ private:
     StepEvents stepEvents; // audio thread: the sequencer's hits in the current block
     OwnClock ownClock; // audio thread
     bool sequencerWasActive = false; // audio thread
+    std::atomic<double> hostTempo { 120.0 }; // the tempo the last block was given
     double preparedSampleRate = 44100.0; // what prepareToPlay was given (a host may not set the base's)
     ParameterSnapshot parameterSnapshot;
     KitParams liveParameters; // audio thread only

@@ -1,4 +1,5 @@
-// The default-notes file of KitProcessor: the user's map for new instances.
+// KitProcessor and the outside world of notes: the default-notes file (the user's map for new
+// instances) and the notes a pattern's MIDI file is written with.
 
 #include "processor/KitProcessor.h"
 
@@ -64,4 +65,44 @@ void KitProcessor::setKeysHigh (int value)
 void KitProcessor::setKeysRoot (int value)
 {
     history.perform (keysStep ("Root"), [this, value] { noteMap.setKeysRoot (value); });
+}
+
+//==============================================================================
+RowNotes KitProcessor::patternRowNotes() const
+{
+    RowNotes notes;
+    notes.fill (-1);
+
+    const auto playsUntransposed = [this] (int note, int pad)
+    {
+        const auto resolved = resolveNote (note);
+        return resolved.has_value() && resolved->pad == pad && resolved->semitones == 0;
+    };
+
+    for (int pad = 0; pad < numPads() && pad < Pattern::maxRows; ++pad)
+    {
+        const auto preferred = definition.pads[(size_t) pad].defaultNote;
+
+        if (juce::isPositiveAndBelow (preferred, 128) && playsUntransposed (preferred, pad))
+        {
+            notes[(size_t) pad] = preferred;
+            continue;
+        }
+
+        for (const auto note : notesForSound (pad))
+        {
+            if (playsUntransposed (note, pad))
+            {
+                notes[(size_t) pad] = note;
+                break;
+            }
+        }
+    }
+
+    return notes;
+}
+
+double KitProcessor::currentTempo() const noexcept
+{
+    return patternStore.isOwnClockRunning() ? patternStore.getOwnTempo() : hostTempo.load (std::memory_order_relaxed);
 }

@@ -11,9 +11,10 @@ void Pattern::sanitise() noexcept
     if ((int) rate > (int) StepRate::thirtySecond)
         rate = StepRate::sixteenth;
 
+    // An off step carries nothing, so a pattern equals what the state stores of it.
     for (auto& row : rows)
         for (auto& step : row)
-            step.chance &= 3;
+            step = step.on ? Step { true, step.accent, (std::uint8_t) (step.chance & 3) } : Step {};
 }
 
 bool Pattern::isEmpty() const noexcept

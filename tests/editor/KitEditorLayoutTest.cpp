@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/PatternView.h"
 #include "editor/KitEditorDragTile.h"
 #include "editor/KitEditorPad.h"
 #include "editor/KitEditorWaveView.h"
@@ -61,6 +62,9 @@ TEST (KitEditorLayout, ChildrenAreStackedInConstructionOrder)
     expected.push_back (&e.getDragTile());
     expected.push_back (&e.getStatusLabel());
     expected.push_back (&e.getZoomButton());
+    expected.push_back (&e.getPatternView());
+    expected.push_back (&e.getSoundViewButton());
+    expected.push_back (&e.getPatternViewButton());
 
     // Every child sits in the zoomed content, the editor's one child. The tooltip window is a
     // child too (made first, with the content as its parent).

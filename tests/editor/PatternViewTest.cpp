@@ -1,0 +1,216 @@
+// The Pattern view: the switch beside the page, editing steps by mouse and menu, the lit
+// playing step, the MIDI drag file, and screenshots of it empty, busy and playing.
+
+#include "ComponentTestSupport.h"
+#include "EditorTestSupport.h"
+#include "editor/KitEditorDragTile.h"
+#include "editor/PatternView.h"
+#include "sequencer/StarterPatterns.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    class PatternViewTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            f.processor.prepareToPlay (44100.0, 512);
+            f.editor->setTopLeftPosition (40, 40);
+            f.editor->runTimerTick();
+        }
+
+        void TearDown() override { thrumwell_test::dismissAllPopups(); }
+
+        PatternView& view() { return f.editor->getPatternView(); }
+        PatternStore& store() { return f.processor.getPatternStore(); }
+
+        /** Where a step's cell is in the editor's coordinates (the window at 100 %). */
+        juce::Point<int> cellCentre (int row, int step)
+        {
+            auto& grid = view().getGrid();
+            return f.editor->getLocalPoint (&grid, grid.cellBounds (row, step).getCentre());
+        }
+
+        /** A busy beat: accents, every chance, steps past the length, swing. */
+        Pattern busyBeat()
+        {
+            Pattern pattern;
+            pattern.length = 24;
+            pattern.swing = 30;
+            setRowFromText (pattern, 0, "X--x--x-X-a---x-X--x--b-");
+            setRowFromText (pattern, 1, "----X-------X--b----X-cX");
+            setRowFromText (pattern, 2, "----x-------x-----------");
+            setRowFromText (pattern, 3, "xaxbxaxcxaxbxaxcxAxBxAxC");
+            setRowFromText (pattern, 4, "--X-----------b---------x-x-x-xx");
+            return pattern;
+        }
+
+        thrumwell_test::EditorFixture f;
+    };
+} // namespace
+
+TEST_F (PatternViewTest, TheSwitchPutsThePatternViewInThePagesPlaceAndBack)
+{
+    auto& editor = *f.editor;
+    const auto layout = KitEditor::computeLayout (editor.getContent().getWidth(), editor.getNumPads(), 5);
+    EXPECT_FALSE (view().isVisible());
+    EXPECT_TRUE (editor.getSoundViewButton().getToggleState());
+
+    editor.getPatternViewButton().triggerClick();
+    thrumwell_test::pumpMessages (50);
+    EXPECT_TRUE (editor.isPatternViewShown());
+    EXPECT_TRUE (view().isVisible());
+    EXPECT_EQ (view().getBounds(), layout.page);
+    for (int page = 0; page < editor.getNumPages(); ++page)
+        EXPECT_FALSE (editor.getPage (page).isVisible()) << page;
+
+    // Picking another sound keeps the pattern in view.
+    editor.selectSound (3);
+    EXPECT_FALSE (editor.getPage (3).isVisible());
+
+    editor.getSoundViewButton().triggerClick();
+    thrumwell_test::pumpMessages (50);
+    EXPECT_FALSE (view().isVisible());
+    EXPECT_TRUE (editor.getPage (3).isVisible());
+
+    // The switch sits in the header clear of the title and the preset bar.
+    const auto titleWidth = juce::Font (22.0f, juce::Font::bold).getStringWidth (f.processor.kit().name);
+    EXPECT_GT (layout.soundViewButton.getX(), 20 + titleWidth + 8);
+    EXPECT_LT (layout.patternViewButton.getRight(), layout.presetBar.getX());
+}
+
+TEST_F (PatternViewTest, AClickSetsAStepAndTheMenuSetsAccentAndChance)
+{
+    f.editor->showPatternView (true);
+    auto pattern = Pattern {};
+    store().setPattern (0, pattern);
+    f.editor->runTimerTick();
+
+    const auto centre = cellCentre (1, 6);
+    editor_test::pressAt (*f.editor, centre);
+    editor_test::releaseAt (*f.editor, centre);
+    EXPECT_TRUE (store().getPattern (0).at (1, 6).on);
+    EXPECT_FALSE (store().getPattern (0).at (1, 6).accent);
+
+    auto menu = view().getGrid().createStepMenu (1, 6);
+    int performed = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if ((item.text == "Accent" || item.text == "Chance 50 %") && item.action)
+        {
+            item.action();
+            ++performed;
+        }
+    }
+    EXPECT_EQ (performed, 2);
+    EXPECT_EQ (store().getPattern (0).at (1, 6), (Step { true, true, Step::half }));
+
+    // A second click switches it off again.
+    editor_test::pressAt (*f.editor, centre);
+    editor_test::releaseAt (*f.editor, centre);
+    EXPECT_FALSE (store().getPattern (0).at (1, 6).on);
+}
+
+TEST_F (PatternViewTest, ThePatternButtonsChooseThePatternToPlayAndTheControlsEditIt)
+{
+    f.editor->showPatternView (true);
+    view().getPatternButton (5).triggerClick();
+    thrumwell_test::pumpMessages (50);
+    EXPECT_FLOAT_EQ (f.processor.state.getRawParameterValue ("pattern")->load(), 5.0f);
+    EXPECT_EQ (view().getShownPattern(), 5);
+    EXPECT_TRUE (view().getPatternButton (5).getToggleState());
+
+    view().getLengthSlider().setValue (7.0, juce::sendNotificationSync);
+    view().getSwingSlider().setValue (50.0, juce::sendNotificationSync);
+    view().getRateBox().setSelectedId ((int) StepRate::sixteenthTriplet + 1, juce::sendNotificationSync);
+    const auto& edited = store().getPattern (5);
+    EXPECT_EQ (edited.length, 7);
+    EXPECT_EQ (edited.swing, 50);
+    EXPECT_EQ (edited.rate, StepRate::sixteenthTriplet);
+
+    // Changes from elsewhere (a restored state) show at the next tick.
+    auto other = edited;
+    other.length = 29;
+    store().setPattern (5, other);
+    f.editor->runTimerTick();
+    EXPECT_EQ ((int) view().getLengthSlider().getValue(), 29);
+
+    ASSERT_FALSE (view().usesOwnClock());
+    view().getModeBox().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (store().getMode(), SequencerMode::host);
+}
+
+TEST_F (PatternViewTest, TheDragTileWritesThePatternAsAMidiFileWithTheMappedNotes)
+{
+    f.editor->showPatternView (true);
+    f.editor->runTimerTick();
+    EXPECT_EQ (view().getDragTile().soundName, "Pattern A");
+
+    const auto file = f.editor->dragPatternFile();
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getFileExtension(), ".mid");
+    EXPECT_TRUE (f.editor->getStatusLabel().getText().startsWith ("Dragged "));
+
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    ASSERT_TRUE (midi.readFrom (in));
+    ASSERT_EQ (midi.getNumTracks(), 2);
+
+    // Starter A, four-on-the-floor: four kicks on note 36 in the bar, the first accented.
+    std::vector<std::pair<double, int>> kicks;
+    const auto* track = midi.getTrack (1);
+    for (const auto* event : *track)
+        if (event->message.isNoteOn() && event->message.getNoteNumber() == 36)
+            kicks.push_back ({ event->message.getTimeStamp(), event->message.getVelocity() });
+
+    ASSERT_EQ (kicks.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ (kicks[i].first, 960.0 * (double) i);
+    EXPECT_EQ (kicks[0].second, 127);
+    EXPECT_EQ (kicks[1].second, 100);
+
+    // A drag of the same pattern again gives the same file, not another copy.
+    EXPECT_EQ (f.editor->dragPatternFile(), file);
+}
+
+TEST_F (PatternViewTest, ScreenshotsEmptyBusyAndPlaying)
+{
+    f.editor->showPatternView (true);
+    store().setPattern (0, Pattern {});
+    f.editor->runTimerTick();
+    auto empty = thrumwell_test::saveScreenshot (*f.editor, "pattern-empty.png");
+    EXPECT_GT (empty.getWidth(), 0);
+
+    store().setPattern (0, busyBeat());
+    f.editor->runTimerTick();
+    thrumwell_test::saveScreenshot (*f.editor, "pattern-busy.png");
+
+    // The own clock runs the sequencer; after a few blocks the step playing is lit.
+    store().setOwnClockRunning (true);
+    for (int i = 0; i < 60; ++i)
+        editor_test::processBlock (f.processor, 512);
+    f.editor->runTimerTick();
+    const auto lit = view().getGrid().getPlayingStep();
+    EXPECT_GE (lit, 0);
+    EXPECT_EQ (f.processor.getPlayingPattern(), 0);
+    auto playing = thrumwell_test::saveScreenshot (*f.editor, "pattern-playing.png");
+
+    // The lit column is brighter than the same column without the light.
+    const auto column = f.editor->getLocalArea (&view().getGrid(), view().getGrid().cellBounds (2, lit));
+    store().setOwnClockRunning (false);
+    editor_test::processBlock (f.processor, 512);
+    f.editor->runTimerTick();
+    EXPECT_EQ (view().getGrid().getPlayingStep(), -1);
+    auto unlit = f.editor->createComponentSnapshot (f.editor->getLocalBounds(), true, 1.0f);
+    const auto brightness = [&column] (const juce::Image& image)
+    {
+        auto sum = 0.0f;
+        for (int y = column.getY(); y < column.getBottom(); ++y)
+            sum += image.getPixelAt (column.getX() - 1, y).getBrightness();
+        return sum;
+    };
+    EXPECT_GT (brightness (playing), brightness (unlit));
+}
