@@ -75,6 +75,14 @@ TEST_P (ToolRejects, WithOneLineOnStderrAndLeavesEveryFileAsItWas)
     inputs.getChildFile ("garbage.state").copyFileTo (inputs.getChildFile ("garbage.twpreset"));
     inputs.getChildFile ("pi.state").replaceWithText ("<Thrumwell><?pi x?>text</Thrumwell>");
     inputs.getChildFile ("file.txt").replaceWithText ("in the way");
+    // Write-protected by its mode bits, which hold for root too.
+    for (const auto* name : { "protected.wav", "protected-stems/Snare.wav" })
+    {
+        const auto file = folder.getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("an earlier render");
+        file.setReadOnly (true);
+    }
     folder.getChildFile ("existing-folder").createDirectory();
     folder.getChildFile ("existing-folder").createSymbolicLink (folder.getChildFile ("link"), true);
 
@@ -84,7 +92,8 @@ TEST_P (ToolRejects, WithOneLineOnStderrAndLeavesEveryFileAsItWas)
 
     EXPECT_EQ (run.exitCode, GetParam().exitCode) << run.err;
     EXPECT_TRUE (run.err.startsWith ("thrumwell-render: ")) << run.err;
-    EXPECT_TRUE (run.err.contains (GetParam().expectedWords)) << run.err;
+    EXPECT_TRUE (run.err.contains (juce::String (GetParam().expectedWords).replace ("{dir}", folder.getFullPathName())))
+        << run.err;
     EXPECT_EQ (run.err.indexOfChar ('\n'), run.err.length() - 1) << "one line only: " << run.err;
     EXPECT_TRUE (run.out.isEmpty()) << run.out;
 
@@ -149,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P (
                    "would be overwritten by the stem Main.wav" },
         BadInput { "OutputIsTheStemsFolder", "midi|{mid}|-o|{dir}/stems|--stems|{dir}/stems", 2, "both name" },
         BadInput { "OutputIsAFolder", "midi|{mid}|-o|{dir}/existing-folder", 1, "it is a folder" },
+        BadInput { "OutputIsWriteProtected", "midi|{mid}|-o|{dir}/protected.wav", 1,
+                   "cannot write {dir}/protected.wav: it is write-protected" },
+        BadInput { "StemIsWriteProtected", "midi|{mid}|--stems|{dir}/protected-stems", 1,
+                   "cannot write {dir}/protected-stems/Snare.wav: it is write-protected" },
         BadInput { "OutputFolderMissing", "demo|-o|{dir}/missing/out.wav", 1, "does not exist" },
         BadInput { "OutputInsideAFile", "demo|-o|{dir}/inputs/file.txt/out.wav", 1, "does not exist" },
         BadInput { "StemsFolderIsAFile", "midi|{mid}|--stems|{dir}/inputs/file.txt", 1, "cannot create the folder" },

@@ -123,11 +123,11 @@ namespace render
                 return { "interrupted; the unfinished files were removed", cancelExitCode() };
 
             const auto name = exportFileName (presetName, kit.pads[(size_t) pad].name);
-            const auto file = folder.getChildFile (name);
-
-            auto problem = checkWavDestination (file);
+            WavDestination destination;
+            auto problem = checkWavDestination (folder.getChildFile (name), destination);
             if (problem.isNotEmpty())
                 return { problem };
+            const auto file = destination.file;
 
             const auto hit = processor.renderOffline (pad, ! dry, oneShotSampleRate, oneShotMaxSeconds);
             if (hit.getNumChannels() == 0)

@@ -161,6 +161,7 @@ namespace render
         {
             OutputFiles files;
             LevelMeter meter;
+            WavDestination mixDestination;
             juce::File mixFile; // the temporary one
             std::vector<std::pair<juce::String, juce::int64>> written; // what, samples
             juce::StringArray silentStems;
@@ -256,8 +257,9 @@ namespace render
                            const TerminalInfo& terminal)
         {
             juce::String text;
+            const auto spooled = options.outputToStdout || results.mixDestination.stream;
             results.mixFile =
-                options.outputToStdout ? results.files.addScratch (text) : results.files.add (options.output, text);
+                spooled ? results.files.addScratch (text) : results.files.add (results.mixDestination.file, text);
             if (text.isNotEmpty())
                 return { text };
 
@@ -286,7 +288,9 @@ namespace render
                 return { text };
 
             results.written.emplace_back (options.outputToStdout ? juce::String ("the WAV to standard output")
-                                                                 : options.output.getFullPathName(),
+                                          : results.mixDestination.stream
+                                              ? "the WAV into " + options.output.getFullPathName()
+                                              : results.mixDestination.file.getFullPathName(),
                                           mix.samplesWritten());
             return {};
         }
@@ -299,8 +303,9 @@ namespace render
 
             for (const auto& name : job.stemNames)
             {
-                const auto destination = options.stemsFolder.getChildFile (name);
-                auto text = checkWavDestination (destination);
+                WavDestination stem;
+                auto text = checkWavDestination (options.stemsFolder.getChildFile (name), stem);
+                const auto destination = stem.file;
                 const auto temporary = text.isEmpty() ? results.files.add (destination, text) : juce::File();
                 if (text.isNotEmpty())
                     return { text };
@@ -355,9 +360,6 @@ namespace render
 
     int renderCommand (const Options& options, std::ostream& out, std::ostream& err, const TerminalInfo& terminal)
     {
-        // With the WAV on standard output, every message goes to stderr.
-        auto& messages = options.outputToStdout ? err : out;
-
         if (options.outputToStdout && terminal.outIsTerminal)
             return report (err, Problem::usage ("-o - writes the WAV to standard output, which is a terminal here: "
                                                 "pipe it into a program, or give a file name"));
@@ -370,8 +372,12 @@ namespace render
         const auto wantsMix = options.output != juce::File() || options.outputToStdout;
 
         if (options.output != juce::File())
-            if (const auto text = checkWavDestination (options.output); text.isNotEmpty())
+            if (const auto text = checkWavDestination (options.output, results.mixDestination, true); text.isNotEmpty())
                 return report (err, { text });
+
+        // With the WAV on standard output, or streamed into what may be it (/dev/stdout on a
+        // pipe), every message goes to stderr.
+        auto& messages = options.outputToStdout || results.mixDestination.stream ? err : out;
 
         if (options.stemsFolder != juce::File())
             if (const auto text = results.files.makeFolder (options.stemsFolder); text.isNotEmpty())
@@ -398,6 +404,10 @@ namespace render
 
         if (options.outputToStdout && ! copyToStream (results.mixFile, out))
             return report (err, { "cannot write the WAV to standard output" });
+
+        if (results.mixDestination.stream)
+            if (const auto text = streamFileInto (results.mixFile, options.output); text.isNotEmpty())
+                return report (err, { text });
 
         if (! results.silentStems.isEmpty())
         {

@@ -1,5 +1,12 @@
 #include "WavOutput.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace render
 {
     int bitsPerSample (SampleFormat format) noexcept
@@ -29,16 +36,98 @@ namespace render
 
     WavFileOutput::~WavFileOutput() { writer.reset(); }
 
-    juce::String checkWavDestination (const juce::File& target)
+    juce::String checkWavDestination (const juce::File& target, WavDestination& destination, bool allowStream)
     {
         const auto path = target.getFullPathName();
+        destination = { target, false };
 
-        if (target.isDirectory())
+        struct stat info;
+        if (::stat (path.toRawUTF8(), &info) != 0)
+        {
+            // Nothing there yet (or a link that leads nowhere, which the file replaces).
+            if (! target.getParentDirectory().isDirectory())
+                return "cannot write " + path + ": the folder " + target.getParentDirectory().getFullPathName()
+                       + " does not exist";
+            return {};
+        }
+
+        if (S_ISDIR (info.st_mode))
             return "cannot write " + path + ": it is a folder";
-        if (! target.getParentDirectory().isDirectory())
-            return "cannot write " + path + ": the folder " + target.getParentDirectory().getFullPathName()
-                   + " does not exist";
+
+        if (S_ISFIFO (info.st_mode) || S_ISCHR (info.st_mode))
+        {
+            if (! allowStream)
+                return "cannot write " + path + ": it is a FIFO or a device, not a file";
+
+            if (S_ISCHR (info.st_mode))
+            {
+                const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                const auto terminal = descriptor >= 0 && ::isatty (descriptor) != 0;
+                if (descriptor >= 0)
+                    ::close (descriptor);
+                if (terminal)
+                    return "cannot write " + path + ": it is a terminal; pipe it into a program, or give a file name";
+            }
+
+            destination.stream = true;
+            return {};
+        }
+
+        if (! S_ISREG (info.st_mode))
+            return "cannot write " + path + ": it is not a file, a FIFO or a character device";
+
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access (path.toRawUTF8(), W_OK) != 0)
+            return "cannot write " + path + ": it is write-protected";
+
+        // Through a link: the file it leads to is replaced, and the link stays.
+        if (target.isSymbolicLink())
+        {
+            char resolved[PATH_MAX];
+            if (::realpath (path.toRawUTF8(), resolved) == nullptr)
+                return "cannot write " + path + ": cannot follow the link";
+            destination.file = juce::File (juce::CharPointer_UTF8 (resolved));
+        }
+
         return {};
+    }
+
+    juce::String streamFileInto (const juce::File& source, const juce::File& target)
+    {
+        const auto problem = "cannot write the WAV into " + target.getFullPathName();
+
+        juce::FileInputStream input (source);
+        if (! input.openedOk())
+            return problem;
+
+        int descriptor = -1;
+        do
+            descriptor = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        while (descriptor < 0 && errno == EINTR);
+        if (descriptor < 0)
+            return problem + ": " + juce::String (std::strerror (errno));
+
+        juce::HeapBlock<char> chunk (1 << 16);
+        auto ok = true;
+        while (ok)
+        {
+            const auto read = input.read (chunk.get(), 1 << 16);
+            if (read <= 0)
+                break;
+
+            for (int sent = 0; ok && sent < read;)
+            {
+                const auto written = ::write (descriptor, chunk.get() + sent, (size_t) (read - sent));
+                if (written < 0 && errno == EINTR)
+                    continue;
+                ok = written > 0;
+                sent += (int) juce::jmax ((ssize_t) 0, written);
+            }
+        }
+
+        ok = ok && input.isExhausted();
+        const auto error = errno;
+        ::close (descriptor);
+        return ok ? juce::String() : problem + ": " + juce::String (std::strerror (error));
     }
 
     juce::String WavFileOutput::open()

@@ -43,9 +43,27 @@ namespace render
         juce::int64 written = 0;
     };
 
-    /** Why a WAV file cannot go to target (it is a folder, or its folder is missing), or an
-        empty text. */
-    juce::String checkWavDestination (const juce::File& target);
+    /** Where the WAV for a path the user named goes. */
+    struct WavDestination
+    {
+        /** The regular file to stage and replace: the path itself, or the file a link at the
+            path leads to (the link stays). */
+        juce::File file;
+
+        /** A FIFO or a character device (/dev/null, /dev/stdout on a pipe): nothing is renamed
+            over it; the finished WAV is written straight into it. */
+        bool stream = false;
+    };
+
+    /** Why a WAV file cannot go to target (it is a folder, its folder is missing, it is a
+        write-protected file, or it is a FIFO or device and allowStream is false), or an empty
+        text and, in destination, where it goes. Write protection is read from the mode bits,
+        so that it holds for root too, as in the window's export. */
+    juce::String checkWavDestination (const juce::File& target, WavDestination& destination, bool allowStream = false);
+
+    /** Writes the bytes of source into target, which is opened for writing only (a FIFO waits
+        for its reader here); returns an error text naming target. */
+    juce::String streamFileInto (const juce::File& source, const juce::File& target);
 
     /** Writes a whole buffer into fileToWrite; returns an error text naming destinationName. */
     juce::String writeWavFile (const juce::AudioBuffer<float>& buffer, const juce::File& fileToWrite,
