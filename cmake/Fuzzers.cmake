@@ -59,8 +59,11 @@ if (THRUMWELL_SANITIZER_TESTS)
     include (cmake/Tests.cmake)
 
     add_custom_target (thrumwell_sanitizer_tests)
-    foreach (target thrumwell_kit_tests thrumwell_processor_tests thrumwell_engine_tests thrumwell_presets_tests
-                    thrumwell_tools_tests thrumwell-render)
+    set (targets thrumwell_tools_tests thrumwell-render)
+    foreach (folder ${THRUMWELL_CORE_TEST_FOLDERS})
+        list (APPEND targets thrumwell_${folder}_tests)
+    endforeach()
+    foreach (target ${targets})
         if (TARGET ${target})
             add_dependencies (thrumwell_sanitizer_tests ${target})
         endif()

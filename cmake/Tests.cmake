@@ -24,7 +24,9 @@ function (thrumwell_add_test_folder folder)
         PROPERTIES ENVIRONMENT "THRUMWELL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
-foreach (folder kit processor engine presets design sequencer)
+# The subsystems whose tests need no display, host or DAW; the sanitizer tree builds these too.
+set (THRUMWELL_CORE_TEST_FOLDERS kit processor engine presets design sequencer)
+foreach (folder ${THRUMWELL_CORE_TEST_FOLDERS})
     thrumwell_add_test_folder (${folder})
 endforeach()
 
