@@ -51,6 +51,18 @@ namespace render
         return {};
     }
 
+    namespace
+    {
+        // MemoryBlock's copy passes memcpy a null pointer when the source is empty.
+        void copyBlock (juce::MemoryBlock& target, const juce::MemoryBlock& source)
+        {
+            if (source.isEmpty())
+                target.reset();
+            else
+                target = source;
+        }
+    } // namespace
+
     juce::String KitInputs::read (const juce::File& file, size_t maxSize, const juce::String& noun,
                                   juce::MemoryBlock& data)
     {
@@ -58,13 +70,13 @@ namespace render
         {
             if (earlier.file == file)
             {
-                data = earlier.data;
+                copyBlock (data, earlier.data);
                 return earlier.problem;
             }
         }
 
         Read fresh { file, readInputFile (file, maxSize, noun, data), {} };
-        fresh.data = data;
+        copyBlock (fresh.data, data);
         reads.push_back (std::move (fresh));
         return reads.back().problem;
     }
