@@ -1,5 +1,6 @@
 #include "processor/KitProcessor.h"
 
+#include "design/Randomiser.h"
 #include "editor/KitEditor.h"
 #include "engine/OfflineRender.h"
 #include "engine/dsp/DspRules.h"
@@ -533,6 +534,17 @@ void KitProcessor::selectSlot (int slot)
 void KitProcessor::copySlotAToB()
 {
     history.perform ("Copy A to B", [this] { slots.copyAToB(); });
+}
+
+void KitProcessor::randomise (unsigned sounds, float amount, juce::int64 seed)
+{
+    const auto* target = randomiser::targetFor (sounds);
+    const auto name = "Randomise " + juce::String (target != nullptr ? target->name : "Sounds") + " "
+                      + juce::String (juce::roundToInt (amount * 100.0f)) + " % (seed " + juce::String (seed) + ")";
+
+    history.perform (
+        name, [this, sounds, amount, seed]
+        { kit_values::write (state, randomiser::randomise (kit_values::read (state), sounds, amount, seed)); });
 }
 
 KitParams KitProcessor::playedKit() const

@@ -129,6 +129,10 @@ public:
     /** "A>B" as one undo step. */
     void copySlotAToB();
 
+    /** Randomises sounds (design_sounds bits) of the selected slot by amount (0..1) as one undo
+        step, named with the seed so the render tool can repeat it. */
+    void randomise (unsigned sounds, float amount, juce::int64 seed);
+
     /** The window's undo and redo (message thread). */
     EditHistory& editHistory() noexcept { return history; }
 
