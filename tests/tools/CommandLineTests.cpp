@@ -93,9 +93,11 @@ TEST (CommandLine, RefusesAnEmptyValue)
 TEST (CommandLine, HelpListsTheCommandsAndEachCommandItsOwnOptions)
 {
     const auto overview = helpText();
-    for (const auto* words : { "Usage:", "thrumwell-render demo -o OUT.wav", "thrumwell-render midi FILE.mid",
-                               "thrumwell-render oneshots -o DIR", "thrumwell-render params", "--version",
-                               "Kit options (demo, midi, oneshots):", "Exit status:", "130" })
+    for (const auto* words :
+         { "Usage:", "thrumwell-render demo -o OUT.wav", "thrumwell-render midi FILE.mid",
+           "thrumwell-render oneshots -o DIR", "thrumwell-render params", "--version",
+           "thrumwell-render pattern -o OUT.wav | --midi-out OUT.mid",
+           "Kit options (demo, midi, oneshots, pattern):", "Pattern options (pattern):", "Exit status:", "130" })
         EXPECT_TRUE (overview.contains (words)) << words;
 
     const auto midi = helpText ("midi");

@@ -172,7 +172,7 @@ namespace render
             std::map<std::string, juce::String> synopses;
 
             // Bound by CLI11; turned into files once the parse is done.
-            std::string outputText, stemsText, stateText;
+            std::string outputText, stemsText, stateText, midiOutText;
             std::vector<std::string> positionals;
 
             //==============================================================================
@@ -210,6 +210,18 @@ namespace render
                     ->group ("One-shot options");
                 oneShotOptions (oneShots);
                 kitOptions (oneShots);
+
+                auto& pattern = command (
+                    Command::pattern, "pattern", "-o OUT.wav | --midi-out OUT.mid [options]",
+                    "Renders a sequencer pattern, or writes it as a MIDI file.",
+                    "A pattern of the sequencer played from its first step, in step with the render's transport, "
+                    "for whole 4/4 bars and then the tail: one of the eight starter patterns a new instance has, or, with --state, "
+                    "the patterns saved in a project (steps with a chance below 100 % draw the same way on "
+                    "every run). --midi-out writes the same MIDI file the Pattern view's drag tile writes.");
+                outputOption (pattern);
+                renderOptions (pattern);
+                patternOptions (pattern);
+                kitOptions (pattern);
 
                 command (Command::params, "params", "", "Lists the parameters: ID, name, range and default.", {});
                 command (Command::presets, "presets", "", "Lists the preset names as the preset bar shows them.", {});
@@ -335,6 +347,45 @@ namespace render
                             "past the end back onto the start, so that the WAV loops without a seam in a sampler or a "
                             "DAW clip (takes no --tail)",
                             options.loop)
+                    ->group (group);
+            }
+
+            void patternOptions (CLI::App& sub)
+            {
+                const std::string group = "Pattern options";
+                valueOption (sub, "--pattern", "A-H", "the pattern to play, default A",
+                             [this] (const juce::String& text)
+                             {
+                                 const auto letter = text.toUpperCase();
+                                 if (letter.length() != 1 || letter[0] < 'A' || letter[0] > 'H')
+                                     return "--pattern must be a letter from A to H, got '" + text + "'";
+                                 options.pattern = (int) (letter[0] - 'A');
+                                 return juce::String();
+                             })
+                    ->group (group);
+                numberOption (sub, "--bars", "N",
+                              "how many bars of 4/4 to play, a whole number from 1 to 999, default 4",
+                              [this] (const juce::String& text, double number)
+                              {
+                                  if (! isWholeNumberIn (text, 1.0, 999.0, number))
+                                      return "--bars must be a whole number from 1 to 999, got '" + text + "'";
+                                  options.bars = (int) number;
+                                  return juce::String();
+                              })
+                    ->group (group);
+                numberOption (sub, "--tempo", "BPM", "the tempo, from 40 to 240, default 120",
+                              [this] (const juce::String& text, double number)
+                              {
+                                  if (! parseNumber (text, number) || number < 40.0 || number > 240.0)
+                                      return "--tempo must be a number of BPM from 40 to 240, got '" + text + "'";
+                                  options.tempo = number;
+                                  return juce::String();
+                              })
+                    ->group (group);
+                valueOption (
+                    sub, "--midi-out", "FILE",
+                    "write the pattern as a Standard MIDI File (one bar, or the pattern's length)",
+                    [] (const juce::String&) { return juce::String(); }, midiOutText)
                     ->group (group);
             }
 
@@ -581,6 +632,8 @@ namespace render
                     options.stemsFolder = fileFromArgument (fromUtf8 (stemsText));
                 if (! stateText.empty())
                     options.stateFile = fileFromArgument (fromUtf8 (stateText));
+                if (! midiOutText.empty())
+                    options.midiOut = fileFromArgument (fromUtf8 (midiOutText));
 
                 if (positionals.size() > 1)
                     return "unexpected argument '" + fromUtf8 (positionals[1]) + "' (try --help)";
@@ -625,6 +678,10 @@ namespace render
                             return "--preset and --all-presets cannot be used together";
                         if (options.format == SampleFormat::int16)
                             return "oneshots are written as --bits 24 or 32f";
+                        return {};
+                    case Command::pattern:
+                        if (! output && ! stems && ! given (sub, "--midi-out"))
+                            return "pattern needs -o OUT.wav, --stems DIR or --midi-out OUT.mid";
                         return {};
                     case Command::help:
                     case Command::version:

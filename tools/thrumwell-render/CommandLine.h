@@ -14,6 +14,7 @@ namespace render
         demo,
         midi,
         oneshots,
+        pattern,
         params,
         presets
     };
@@ -50,6 +51,10 @@ namespace render
         bool allPresets = false;
         bool dry = false;
         bool sfz = false;
+        int pattern = 0; // 0..7 for A..H
+        int bars = 4;
+        double tempo = 120.0;
+        juce::File midiOut; // the pattern as the Pattern view's drag tile writes it
     };
 
     struct ParsedCommandLine

@@ -10,7 +10,9 @@ namespace render
 {
     namespace
     {
-        /** Tells the processor where the render is and at which tempo. */
+        /** Tells the processor where the render is and at which tempo, as a host's transport
+            does: playing from the start to the end of the events, then stopped while the tail
+            rings out (so the sequencer, when it follows the host, plays just that long). */
         class RenderPlayHead : public juce::AudioPlayHead
         {
         public:
@@ -20,14 +22,23 @@ namespace render
                 info.setTimeInSamples (sample);
                 info.setTimeInSeconds ((double) sample / sampleRate);
                 info.setBpm (bpm);
+                info.setPpqPosition (ppq);
                 info.setTimeSignature (TimeSignature { 4, 4 });
-                info.setIsPlaying (true);
+                info.setIsPlaying (sample < playingUntil);
                 return info;
             }
 
-            juce::int64 sample = 0;
+            /** Moves on past a block played at the current tempo. */
+            void advance (int numSamples)
+            {
+                sample += numSamples;
+                ppq += numSamples * bpm / (60.0 * sampleRate);
+            }
+
+            juce::int64 sample = 0, playingUntil = 0;
             double sampleRate = 44100.0;
             double bpm = 120.0;
+            double ppq = 0.0;
         };
 
         bool applyLayout (KitProcessor& processor, bool ownOutputs)
@@ -72,6 +83,7 @@ namespace render
 
         RenderPlayHead playHead;
         playHead.sampleRate = sampleRate;
+        playHead.playingUntil = events.endSample();
 
         if (settings.seed.has_value())
             processor.replaceEngine (processor.kit().makeEngine (*settings.seed));
@@ -119,7 +131,6 @@ namespace render
                 midi.addEvent (event.message, (int) juce::jmax ((juce::int64) 0, event.sample - position));
             }
 
-            playHead.sample = position;
             while (nextTempo < events.tempo.size() && events.tempo[nextTempo].sample <= position)
                 playHead.bpm = events.tempo[nextTempo++].bpm;
 
@@ -140,6 +151,7 @@ namespace render
             }
 
             position += numSamples;
+            playHead.advance (numSamples);
 
             if (progress != nullptr)
                 progress->update (juce::jmin (1.0, (double) position / (double) expectedLength));

@@ -35,12 +35,53 @@ namespace render
             return processor;
         }
 
+        /** The pattern command: the sequencer follows the render's transport, which plays the
+            bars from the song's start (the pattern's first step) and then stops for the tail. */
+        void playPattern (KitProcessor& processor, const Options& options)
+        {
+            if (auto* parameter = processor.state.getParameter (patternParameterID))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) options.pattern));
+
+            processor.getPatternStore().setMode (SequencerMode::host);
+        }
+
         /** A processor with the command line's kit options applied. */
         std::unique_ptr<KitProcessor> makeKit (const Options& options, KitInputs& inputs, Problem& problem)
         {
             auto processor = makeBareKit (options);
             problem = applyKitOptions (*processor, options, inputs);
+            if (! problem.failed() && options.command == Command::pattern)
+                playPattern (*processor, options);
             return problem.failed() ? nullptr : std::move (processor);
+        }
+
+        juce::String patternName (const Options& options)
+        {
+            return "pattern " + juce::String::charToString (patternLetter (options.pattern));
+        }
+
+        /** The pattern as the Pattern view's drag tile writes it. */
+        juce::MemoryBlock patternMidiFile (KitProcessor& kit, const Options& options)
+        {
+            const auto label = "Pattern " + juce::String::charToString (patternLetter (options.pattern));
+            const auto midi =
+                PatternMidi::toMidiFile (kit.getPatternStore().getPattern (options.pattern), kit.patternRowNotes(),
+                                         options.tempo, kit.kit().name + " " + label);
+            return PatternMidi::toBytes (midi);
+        }
+
+        /** The MIDI file, staged with the run's other files. */
+        Problem stagePatternMidi (const juce::MemoryBlock& bytes, const Options& options, OutputFiles& files)
+        {
+            juce::String text;
+            const auto temporary = files.add (options.midiOut, text);
+            if (text.isNotEmpty())
+                return { text };
+
+            if (bytes.isEmpty() || ! temporary.replaceWithData (bytes.getData(), bytes.getSize()))
+                return { "cannot write " + options.midiOut.getFullPathName() };
+
+            return {};
         }
 
         juce::StringArray stemFileNames (KitProcessor& processor)
@@ -75,6 +116,14 @@ namespace render
             if (options.output != juce::File())
                 if (auto problem = overwritesAnInput (options.output, "the output"); problem.failed())
                     return problem;
+
+            if (options.midiOut != juce::File())
+            {
+                if (auto problem = overwritesAnInput (options.midiOut, "the MIDI output"); problem.failed())
+                    return problem;
+                if (options.output != juce::File() && isSameFile (options.output, options.midiOut))
+                    return Problem::usage ("-o and --midi-out both name " + options.output.getFullPathName());
+            }
 
             if (options.stemsFolder == juce::File())
                 return {};
@@ -153,6 +202,7 @@ namespace render
             juce::StringArray stemNames;
             float outputDecibels = 0.0f;
             juce::StringArray notes; // about what plays, said once the render has succeeded
+            juce::MemoryBlock patternMidi; // for --midi-out
             std::unique_ptr<KitInputs> inputs = std::make_unique<KitInputs>(); // shared by every processor of the run
         };
 
@@ -184,7 +234,22 @@ namespace render
 
             juce::String source = "the demo";
 
-            if (options.command == Command::midi)
+            if (options.command == Command::pattern)
+            {
+                playPattern (*kit, options);
+
+                if (kit->getPatternStore().getPattern (options.pattern).isEmpty())
+                    return { patternName (options) + " has no steps switched on, so there is nothing to play" };
+
+                if (options.midiOut != juce::File())
+                    job.patternMidi = patternMidiFile (*kit, options);
+
+                // Whole bars of 4/4 at the tempo; the sequencer plays on its own, no MIDI goes in.
+                job.events.tempo.push_back ({ 0, options.tempo });
+                job.events.endOfTrackSample =
+                    (juce::int64) std::llround (options.bars * 4.0 * 60.0 / options.tempo * options.sampleRate);
+            }
+            else if (options.command == Command::midi)
             {
                 juce::StringArray warnings;
                 const auto text = readMidiFile (options.midiFile, options.sampleRate, job.events, &warnings);
@@ -227,12 +292,15 @@ namespace render
                 job.events = demoGroove (kit->kit(), options.sampleRate);
             }
 
-            const auto unplayed = describeUnplayedNotes (*kit, job.events, source);
-            if (unplayed.isNotEmpty())
-                return { unplayed };
+            if (options.command != Command::pattern)
+            {
+                const auto unplayed = describeUnplayedNotes (*kit, job.events, source);
+                if (unplayed.isNotEmpty())
+                    return { unplayed };
 
-            if (const auto leftOut = describeLeftOutNotes (*kit, job.events); leftOut.isNotEmpty())
-                job.notes.add (leftOut);
+                if (const auto leftOut = describeLeftOutNotes (*kit, job.events); leftOut.isNotEmpty())
+                    job.notes.add (leftOut);
+            }
 
             if (options.loop)
             {
@@ -371,6 +439,23 @@ namespace render
         Results results;
         const auto wantsMix = options.output != juce::File() || options.outputToStdout;
 
+        if (options.midiOut != juce::File())
+        {
+            if (const auto problem = stagePatternMidi (job.patternMidi, options, results.files); problem.failed())
+                return report (err, problem);
+
+            // The MIDI file alone: nothing to render.
+            if (! wantsMix && options.stemsFolder == juce::File())
+            {
+                if (const auto text = results.files.commit(); text.isNotEmpty())
+                    return report (err, { text });
+
+                out << "Wrote " << options.midiOut.getFullPathName() << " (" << patternName (options) << " as MIDI)\n";
+                out.flush();
+                return exitSuccess;
+            }
+        }
+
         if (options.output != juce::File())
             if (const auto text = checkWavDestination (options.output, results.mixDestination, true); text.isNotEmpty())
                 return report (err, { text });
@@ -423,6 +508,9 @@ namespace render
                 warn (err, options.stemsFolder.getFullPathName() + " still holds " + earlier.joinIntoString (", ")
                                + " from before, which this render left out as silent");
         }
+
+        if (options.midiOut != juce::File())
+            messages << "Wrote " << options.midiOut.getFullPathName() << " (" << patternName (options) << " as MIDI)\n";
 
         for (const auto& [what, samples] : results.written)
             messages << "Wrote " << what << " (" << juce::String ((double) samples / options.sampleRate, 2) << " s, "

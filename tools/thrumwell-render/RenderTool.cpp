@@ -111,6 +111,7 @@ namespace render
 
             case Command::demo:
             case Command::midi:
+            case Command::pattern:
                 return renderCommand (options, out, err, terminal);
 
             case Command::oneshots:
