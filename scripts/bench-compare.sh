@@ -5,6 +5,10 @@
 # on a shared machine; pairs taken seconds apart are.
 #
 #   scripts/bench-compare.sh OLD_BENCH NEW_BENCH [FILTER] [CORE] [ROUNDS]
+#
+# THRUMWELL_BENCH_TIME=cpu_time compares the process's CPU time instead of the wall clock: on a
+# machine whose cores are all busy the runs are descheduled now and then, which only the wall
+# clock counts.
 set -euo pipefail
 
 old=$1
@@ -12,12 +16,13 @@ new=$2
 filter=${3:-'^(groove|worstCase/64)$'}
 core=${4:-2}
 rounds=${5:-16}
+time_field=${THRUMWELL_BENCH_TIME:-real_time}
 
 run()
 {
     taskset -c "$core" "$1" --benchmark_filter="$filter" --benchmark_min_time=0.05 --benchmark_format=json 2>/dev/null \
         | python3 -c 'import json, sys
-for b in json.load (sys.stdin)["benchmarks"]: print (b["name"] + "," + str (b["real_time"]))'
+for b in json.load (sys.stdin)["benchmarks"]: print (b["name"] + "," + str (b[sys.argv[1]]))' "$time_field"
 }
 
 for round in $(seq "$rounds"); do
