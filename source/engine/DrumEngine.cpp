@@ -240,6 +240,19 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
 
     VoiceContext context { params, random, sampleRate, sampleRateF, 0.0f, 0.0f };
 
+    // Hats that follow each other in voice order, with nothing else between them, render
+    // together (their filters side by side in vector lanes): every buffer still gets its adds,
+    // and the generator its draws, in the order of one voice after another.
+    Voice* hats[maxHatLanes] {};
+    VoiceBuffers hatBuffers[maxHatLanes] {};
+    int numHats = 0;
+
+    const auto renderPendingHats = [&]
+    {
+        renderHats (hats, hatBuffers, numHats, context, numSamples);
+        numHats = 0;
+    };
+
     forEachActiveVoice (
         [&] (Voice& voice)
         {
@@ -248,6 +261,19 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
 
             const VoiceBuffers buffers { soundScratch[voice.sound][0], soundScratch[voice.sound][1], sendScratch[0],
                                          sendScratch[1] };
+
+            if (voice.sound == closedHat || voice.sound == openHat)
+            {
+                hats[numHats] = &voice;
+                hatBuffers[numHats++] = buffers;
+
+                if (numHats == maxHatLanes)
+                    renderPendingHats();
+
+                return;
+            }
+
+            renderPendingHats();
 
             switch (voice.sound)
             {
@@ -261,10 +287,11 @@ void DrumEngine::renderChunk (const KitOutputs& outputs, int offset, int numSamp
                     renderClap (voice, context, buffers, numSamples);
                     break;
                 default:
-                    renderHat (voice, context, buffers, numSamples);
                     break;
             }
         });
+
+    renderPendingHats();
 
     // Voices that ended in this chunk are no longer visited.
     for (auto mask = activeVoices; mask != 0; mask &= mask - 1)

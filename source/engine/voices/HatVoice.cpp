@@ -144,6 +144,13 @@ namespace
 
     inline Lanes lanes (float a, float b, float c, float d) noexcept { return Lanes { a, b, c, d }; }
 
+    /** The six oscillator phases at each sample of a block: written by the draws, read by the
+        squares right after, so voices rendered together share one. */
+    struct HatPhases
+    {
+        alignas (16) double phases[blockLength][HatState::numOscillators];
+    };
+
     /** The stage arrays of one block, on the stack. Each stage fills its arrays for the whole
         block before the next one reads them. */
     struct HatBlock
@@ -154,8 +161,7 @@ namespace
         // Envelopes and gains
         float amp[blockLength], gain[blockLength], toneEnv[blockLength], fizzEnv[blockLength], fizzRamp[blockLength];
 
-        // The six oscillator phases at each sample, and the sum of their squares
-        alignas (16) double phases[blockLength][HatState::numOscillators];
+        // The sum of the six squares
         float metalSum[blockLength];
 
         // Filter inputs: the scaled mid, side and fizz noise in the first three lanes
@@ -265,7 +271,7 @@ namespace
     /** The six squares from their phases at each sample, summed in oscillator order as a
         per-sample loop would. Each square is written as plain +-1 over its runs away from the
         steps and computed in full only near them; then the six are summed sample by sample. */
-    void sumSquares (const HatState& hat, HatBlock& block) noexcept
+    void sumSquares (const HatState& hat, HatBlock& block, const HatPhases& phases) noexcept
     {
         constexpr int numOscillators = HatState::numOscillators;
         const auto length = block.length;
@@ -281,7 +287,7 @@ namespace
 
             for (int i = 0; i < length;)
             {
-                const auto phase = block.phases[i][o];
+                const auto phase = phases.phases[i][o];
                 const auto plain = plainSamplesAhead (phase, nearStep, farEnd, stepsPerPhase);
 
                 if (plain == 0)
@@ -351,7 +357,7 @@ namespace
         hold value when due and the fizz noise, scaled into the filter inputs (the squares are
         added to the mid later). The phases are stepped in the same loop: on its own their chain
         of adds and wraps would leave the processor waiting, here the draws fill the time. */
-    void drawNoiseAndStepPhases (HatState& hat, juce::Random& random, HatBlock& block) noexcept
+    void drawNoiseAndStepPhases (HatState& hat, juce::Random& random, HatBlock& block, HatPhases& stepped) noexcept
     {
         const auto length = block.length;
         const auto noiseGain = 1.0f - hat.metal;
@@ -368,7 +374,7 @@ namespace
 
             for (int i = 0; i < length; ++i)
             {
-                phases.step (block.phases[i]);
+                phases.step (stepped.phases[i]);
 
                 const auto midSeed = DrawSequence::ahead (seed, 1);
                 const auto sideSeed = DrawSequence::ahead (seed, 2);
@@ -410,7 +416,7 @@ namespace
         {
             for (int i = 0; i < length; ++i)
             {
-                phases.step (block.phases[i]);
+                phases.step (stepped.phases[i]);
 
                 const auto midSeed = DrawSequence::ahead (seed, 1);
                 const auto sideSeed = DrawSequence::ahead (seed, 2);
@@ -565,23 +571,212 @@ namespace
             mix (0.0f, i);
     }
 
+    /** The stages of one voice's block up to the filters, whose inputs they leave in the block:
+        envelopes, draws and squares. */
+    void prepareBlock (Voice& voice, VoiceContext& context, HatBlock& block, HatPhases& phases, int numSamples) noexcept
+    {
+        block.startAge = voice.age;
+        runEnvelopes (voice, block, numSamples);
+        drawNoiseAndStepPhases (voice.hat, context.random, block, phases);
+        sumSquares (voice.hat, block, phases);
+    }
+
+    void finishBlock (Voice& voice, HatBlock& block, const VoiceBuffers& buffers) noexcept
+    {
+        mixAndAdd (voice, block, buffers);
+        voice.age = block.startAge + block.length;
+    }
+
     /** Renders at most blockLength samples, stage by stage over the whole block. Every value is
         computed with the same operations in the same order as a plain per-sample loop would;
         only the order in which independent work is done changes. */
     void renderBlock (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
     {
         HatBlock block;
-        block.startAge = voice.age;
-
-        runEnvelopes (voice, block, numSamples);
-        drawNoiseAndStepPhases (voice.hat, context.random, block);
-        sumSquares (voice.hat, block);
+        HatPhases phases;
+        prepareBlock (voice, context, block, phases, numSamples);
         runFilters (voice.hat, context.sampleRate, block);
-        mixAndAdd (voice, block, buffers);
+        finishBlock (voice, block, buffers);
+    }
 
-        voice.age = block.startAge + block.length;
+    //==============================================================================
+    /** One lane per voice: four single-precision values, one of each voice. */
+    struct VoiceLanes
+    {
+        alignas (16) float lane[blockLength][maxHatLanes];
+    };
+
+    /** The filter chains of up to four voices at once, one voice to a lane: the mid, side and
+        fizz high-passes and the mid and side low-passes each run four voices wide. Every lane
+        does what runFilters does for its voice, refreshing its coefficients at its own samples;
+        lanes past their voice's end (and unused ones) filter zeros. */
+    void runFiltersInLanes (Voice* const* voices, HatBlock* blocks, int count, double sampleRate) noexcept
+    {
+        using LaneFilter = dsp_rules::BasicSvfState<Lanes>;
+        using LaneCoefficients = dsp_rules::BasicSvfCoefficients<Lanes>;
+
+        int length = 0;
+        for (int v = 0; v < count; ++v)
+            length = std::max (length, blocks[v].length);
+
+        // The inputs, gathered lane by lane; the filters then read and write whole vectors.
+        VoiceLanes mid, side, fizz;
+
+        for (int v = 0; v < maxHatLanes; ++v)
+        {
+            const auto voiceLength = v < count ? blocks[v].length : 0;
+
+            if (voiceLength > 0)
+            {
+                const auto& block = blocks[v];
+                const auto metalGain = voices[v]->hat.metal * 0.3f;
+
+                for (int i = 0; i < voiceLength; ++i)
+                {
+                    // As runFilters forms the mid: the noise plus the scaled squares.
+                    mid.lane[i][v] = block.filterIn[i][0] + metalGain * block.metalSum[i];
+                    side.lane[i][v] = block.filterIn[i][1];
+                    fizz.lane[i][v] = block.filterIn[i][2];
+                }
+            }
+
+            for (int i = voiceLength; i < length; ++i)
+            {
+                mid.lane[i][v] = 0.0f;
+                side.lane[i][v] = 0.0f;
+                fizz.lane[i][v] = 0.0f;
+            }
+        }
+
+        LaneFilter midHighPass, sideHighPass, fizzHighPass, midLowPass, sideLowPass;
+        LaneCoefficients highPassLanes, lowPassLanes, fizzLanes;
+
+        const auto setLane = [] (auto& filter, int v, const dsp_rules::SvfState& state)
+        {
+            filter.ic1[v] = state.ic1;
+            filter.ic2[v] = state.ic2;
+        };
+
+        const auto setCoefficients = [] (LaneCoefficients& lanesOf, int v, const dsp_rules::SvfCoefficients& c)
+        {
+            lanesOf.k[v] = c.k;
+            lanesOf.a1[v] = c.a1;
+            lanesOf.a2[v] = c.a2;
+            lanesOf.a3[v] = c.a3;
+        };
+
+        for (int v = 0; v < count; ++v)
+        {
+            const auto& hat = voices[v]->hat;
+            setLane (midHighPass, v, hat.midHighPass);
+            setLane (sideHighPass, v, hat.sideHighPass);
+            setLane (fizzHighPass, v, hat.fizzState);
+            setLane (midLowPass, v, hat.midLowPass);
+            setLane (sideLowPass, v, hat.sideLowPass);
+            setCoefficients (highPassLanes, v, hat.highPass);
+            setCoefficients (lowPassLanes, v, hat.lowPass);
+            setCoefficients (fizzLanes, v, hat.fizzHighPass);
+        }
+
+        for (int start = 0; start < length;)
+        {
+            auto end = length;
+
+            for (int v = 0; v < count; ++v)
+            {
+                const auto& block = blocks[v];
+                if (start >= block.length)
+                    continue;
+
+                // Coefficients follow the attack-tone envelope only while it still moves them.
+                auto& hat = voices[v]->hat;
+                const auto n = block.startAge + start;
+
+                if (n % refreshInterval == 0 && (n == 0 || block.toneEnv[start] > refreshFloor))
+                {
+                    refreshFilters (hat, block.toneEnv[start], sampleRate);
+                    setCoefficients (highPassLanes, v, hat.highPass);
+                    setCoefficients (lowPassLanes, v, hat.lowPass);
+                }
+
+                auto next = start + refreshInterval - n % refreshInterval;
+
+                while (next < block.length && ! (block.toneEnv[next] > refreshFloor))
+                    next += refreshInterval;
+
+                if (next < block.length)
+                    end = std::min (end, next);
+            }
+
+            for (int i = start; i < end; ++i)
+            {
+                Lanes m, s, f;
+                std::memcpy (&m, mid.lane[i], sizeof (m));
+                std::memcpy (&s, side.lane[i], sizeof (s));
+                std::memcpy (&f, fizz.lane[i], sizeof (f));
+
+                const auto midLow = midLowPass.process (midHighPass.process (m, highPassLanes).high, lowPassLanes).low;
+                const auto sideLow =
+                    sideLowPass.process (sideHighPass.process (s, highPassLanes).high, lowPassLanes).low;
+                const auto fizzHigh = fizzHighPass.process (f, fizzLanes).high;
+
+                std::memcpy (mid.lane[i], &midLow, sizeof (midLow));
+                std::memcpy (side.lane[i], &sideLow, sizeof (sideLow));
+                std::memcpy (fizz.lane[i], &fizzHigh, sizeof (fizzHigh));
+            }
+
+            start = end;
+        }
+
+        for (int v = 0; v < count; ++v)
+        {
+            auto& block = blocks[v];
+            auto& hat = voices[v]->hat;
+
+            for (int i = 0; i < block.length; ++i)
+            {
+                block.midFiltered[i] = mid.lane[i][v];
+                block.sideFiltered[i] = side.lane[i][v];
+                block.fizzFiltered[i] = fizz.lane[i][v];
+            }
+
+            hat.midHighPass = { midHighPass.ic1[v], midHighPass.ic2[v] };
+            hat.sideHighPass = { sideHighPass.ic1[v], sideHighPass.ic2[v] };
+            hat.midLowPass = { midLowPass.ic1[v], midLowPass.ic2[v] };
+            hat.sideLowPass = { sideLowPass.ic1[v], sideLowPass.ic2[v] };
+
+            if (hat.fizz > 0.0f)
+                hat.fizzState = { fizzHighPass.ic1[v], fizzHighPass.ic2[v] };
+        }
     }
 } // namespace
+
+void renderHats (Voice* const* voices, const VoiceBuffers* buffers, int count, VoiceContext& context,
+                 int numSamples) noexcept
+{
+    // Longer than one block, a voice's draws would have to wait for the next voice's; one voice
+    // alone gains nothing from the lanes.
+    if (count <= 1 || numSamples > blockLength)
+    {
+        for (int v = 0; v < count; ++v)
+            renderHat (*voices[v], context, buffers[v], numSamples);
+        return;
+    }
+
+    count = std::min (count, maxHatLanes);
+    HatBlock blocks[maxHatLanes];
+    HatPhases phases;
+
+    // The draws in voice order, each voice's whole block before the next one's, as one render
+    // after another makes them.
+    for (int v = 0; v < count; ++v)
+        prepareBlock (*voices[v], context, blocks[v], phases, numSamples);
+
+    runFiltersInLanes (voices, blocks, count, context.sampleRate);
+
+    for (int v = 0; v < count; ++v)
+        finishBlock (*voices[v], blocks[v], buffers[v]);
+}
 
 void renderHat (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept
 {

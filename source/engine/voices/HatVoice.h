@@ -39,3 +39,13 @@ void setUpHat (Voice& voice, VoiceContext& context, bool openHat);
 
 /** Adds up to numSamples samples of the voice into the buffers, stopping when the voice ends. */
 void renderHat (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept;
+
+/** How many hat voices renderHats takes at once. */
+inline constexpr int maxHatLanes = 4;
+
+/** Renders up to maxHatLanes active hat voices that the engine would render one after another,
+    with nothing else between them, into their buffers: the same samples, the same draws in the
+    same order and the same adds into every buffer as renderHat called for each in turn. Their
+    filters run side by side, one voice to a vector lane. */
+void renderHats (Voice* const* voices, const VoiceBuffers* buffers, int count, VoiceContext& context,
+                 int numSamples) noexcept;
