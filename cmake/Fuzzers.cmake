@@ -50,6 +50,11 @@ thrumwell_add_fuzzer (thrumwell_process_block_fuzzer ProcessBlockFuzzer.cpp)
 thrumwell_add_fuzzer (thrumwell_vst3_state_fuzzer Vst3StateFuzzer.cpp)
 target_sources (thrumwell_vst3_state_fuzzer PRIVATE "${THRUMWELL_VST3_WRAPPER_SOURCE}")
 
+# Through the LV2 state interface: the LV2 wrapper (the generated copy, cmake/Lv2Wrapper.cmake)
+# is compiled into the fuzzer, which instantiates it through its descriptor as a host would.
+thrumwell_add_fuzzer (thrumwell_lv2_state_fuzzer Lv2StateFuzzer.cpp)
+target_sources (thrumwell_lv2_state_fuzzer PRIVATE "${THRUMWELL_LV2_WRAPPER_SOURCE}")
+
 # The non-GUI test programs, built in this tree with the same sanitizers, so JUCE compiles with
 # them once for both; scripts/run-fuzzers.sh runs them with ctest.
 option (THRUMWELL_SANITIZER_TESTS "Build the test programs with the sanitizers too" ON)

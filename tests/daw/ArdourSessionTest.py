@@ -304,10 +304,10 @@ def check_change_kept (folders, build, names):
                            % (build, level_reopened, level_changed))
 
 
-def saved_lv2_state (session, snapshot):
+def saved_lv2_state (session, snapshot, path_only=False):
     """The state blob that Ardour saved for the LV2 build in a session snapshot: Ardour keeps
     an LV2 plug-in's own state (behind its state:interface) in the session's plugins folder,
-    in the state folder that the snapshot's processor names."""
+    in the state folder that the snapshot's processor names. With path_only, the state file."""
     path = os.path.join (session, snapshot + ".ardour")
     if not os.path.isfile (path):
         raise TestFailure ("no session snapshot " + path)
@@ -319,6 +319,8 @@ def saved_lv2_state (session, snapshot):
         state = os.path.join (folder, "state.ttl")
         if not os.path.isfile (state):
             raise TestFailure ("%s names no LV2 state file (%s)" % (path, state))
+        if path_only:
+            return state
         with open (state, encoding="utf-8") as f:
             match = re.search (r"<%s:StateString>\s*\"([^\"]+)\"" % re.escape (LV2_URI), f.read ())
         if match is None:
@@ -326,6 +328,115 @@ def saved_lv2_state (session, snapshot):
         log ("%s: LV2 state in %s, %d characters" % (snapshot, os.path.relpath (state, session), len (match.group (1))))
         return match.group (1)
     raise TestFailure ("%s holds no Thrumwell LV2 processor" % path)
+
+
+# The LV2 wrapper's state string: the blob's byte count, a dot, then six bits to a character in
+# JUCE's own alphabet, least significant bits first (juce::MemoryBlock::toBase64Encoding).
+JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+# copyXmlToBinary: a magic number and a size, each a little-endian uint32, then the XML.
+XML_MAGIC = 0x21324356
+
+
+def decode_state (text):
+    count, _, payload = text.partition (".")
+    data, bits, pending = bytearray (), 0, 0
+    for c in payload:
+        pending |= JUCE_BASE64.index (c) << bits
+        bits += 6
+        if bits >= 8:
+            data.append (pending & 0xFF)
+            pending >>= 8
+            bits -= 8
+    data = bytes (data[:int (count)])
+    magic, _ = struct.unpack ("<II", data[:8])
+    if magic != XML_MAGIC:
+        raise TestFailure ("the LV2 state is not the plug-in's XML")
+    return ElementTree.fromstring (data[8:].split (b"\0")[0].decode ("utf-8"))
+
+
+def encode_state (root):
+    xml = ElementTree.tostring (root, encoding="utf-8")
+    data = struct.pack ("<II", XML_MAGIC, len (xml) + 1) + xml + b"\0"
+    chars, bit = [], 0
+    value = int.from_bytes (data, "little")
+    for bit in range (0, len (data) * 8, 6):
+        chars.append (JUCE_BASE64[(value >> bit) & 0x3F])
+    return "%d.%s" % (len (data), "".join (chars))
+
+
+def state_parameters (text):
+    return {p.get ("id"): float (p.get ("value")) for p in decode_state (text).iter ("PARAM")}
+
+
+def lv2_port_names (bundle):
+    """Parameter ID -> port name, from the installed bundle's dsp.ttl."""
+    with open (os.path.join (bundle, "dsp.ttl"), encoding="utf-8") as f:
+        text = f.read ()
+    return dict (re.findall (r'lv2:symbol "([A-Za-z0-9_]+)" ;\s*lv2:name "([^"]+)" ;\s*rdfs:comment', text))
+
+
+def check_lv2_values (output, state, names, what):
+    """Every LV2 value Ardour reports equals the value in the state the plug-in saved."""
+    held = dict (line.split ("=", 1) for line in keyed_lines (output, "LV2_VALUE"))
+    saved = state_parameters (state)
+    if len (saved) < 89 or set (saved) - set (names):
+        raise TestFailure ("%s: the LV2 state holds %d parameters, the bundle names %d" % (what, len (saved), len (names)))
+    differing = []
+    for identifier, value in saved.items ():
+        label = names[identifier]
+        if label not in held:
+            raise TestFailure ("%s: Ardour reports no value for %s" % (what, label))
+        if abs (float (held[label]) - value) > 1e-4 * max (1.0, abs (value)):
+            differing.append ("%s: Ardour %s, plug-in %g" % (label, held[label], value))
+    log ("%s: %d LV2 values in Ardour equal the plug-in's" % (what, len (saved) - len (differing)))
+    if differing:
+        raise TestFailure ("%s: Ardour and the LV2 build disagree on %d values: %s"
+                           % (what, len (differing), "; ".join (differing[:8])))
+
+
+def reopen_edited_copy (args, env, session, folders, name, new_state):
+    """Reopens a copy of the saved session whose LV2 state string was replaced; returns the
+    copy's folder and the reopen step's output."""
+    copy = os.path.join (os.path.dirname (session), name)
+    shutil.rmtree (copy, ignore_errors=True)
+    shutil.copytree (session, copy)
+    path = saved_lv2_state (copy, "thrumwell-test", path_only=True)
+    with open (path, encoding="utf-8") as f:
+        text = f.read ()
+    text = re.sub (r"(<%s:StateString>\s*)\"[^\"]*\"" % re.escape (LV2_URI), lambda m: m.group (1) + '"' + new_state + '"', text)
+    with open (path, "w", encoding="utf-8") as f:
+        f.write (text)
+    export = os.path.join (folders["export"], name)
+    os.makedirs (export, exist_ok=True)
+    output = run ([ARDOUR_LUA, os.path.join (os.path.dirname (os.path.abspath (__file__)), "ReopenSession.lua")],
+                  dict (env, THRUMWELL_SESSION_DIR=copy, THRUMWELL_EXPORT_DIR=export), args.timeout,
+                  "ardour7-lua (reopen %s)" % name, attempts=2)
+    if "DONE" not in output.splitlines ():
+        raise TestFailure ("reopening %s did not finish:\n%s" % (name, tail (output)))
+    return copy, output
+
+
+def check_edited_lv2_states (args, env, session, folders, names, saved_state):
+    """A session whose LV2 state string was edited opens, plays, and Ardour's values stay the
+    ones played: a crafted size prefix is a broken state (the plug-in keeps its own), and a
+    blob whose parameter differs from Ardour's port gives way to the port."""
+    crafted, output = reopen_edited_copy (args, env, session, folders, "crafted-state", "-2000000000.AAAA")
+    resaved = saved_lv2_state (crafted, "reopened")
+    check_lv2_values (output, resaved, names, "crafted state string")
+    _, kick = read_wav (os.path.join (folders["export"], "crafted-state", "lv2-reopened.wav"))
+    if peak (kick, NOTES[0][0], NOTES[0][0] + 2000) < 0.01:
+        raise TestFailure ("the session with a crafted LV2 state does not play its kick")
+
+    root = decode_state (saved_state)
+    for p in root.iter ("PARAM"):
+        if p.get ("id") == "kickTune":
+            p.set ("value", "100")
+    edited, output = reopen_edited_copy (args, env, session, folders, "edited-state", encode_state (root))
+    resaved = saved_lv2_state (edited, "reopened")
+    check_lv2_values (output, resaved, names, "state with another Kick Tune")
+    if abs (state_parameters (resaved)["kickTune"] - LV2_PARAMETER_VALUE) > 1e-4:
+        raise TestFailure ("the LV2 build plays Kick Tune %g from its edited state, not Ardour's %g"
+                           % (state_parameters (resaved)["kickTune"], LV2_PARAMETER_VALUE))
 
 
 def main ():
@@ -395,6 +506,8 @@ def main ():
     check_buses (created, "", "VST3")
     check_buses (created, "LV2_", "LV2")
     saved_state = saved_lv2_state (session, "thrumwell-test")
+    names = lv2_port_names (os.path.join (folders["home"], ".lv2", "Thrumwell.lv2"))
+    check_lv2_values (created, saved_state, names, "created session")
 
     reopened = run ([ARDOUR_LUA, os.path.join (scripts, "ReopenSession.lua")], env, args.timeout,
                     "ardour7-lua (reopen, export)", attempts=2)
@@ -425,16 +538,17 @@ def main ():
 
     # The changed parameter, before saving and after reopening.
     check_parameter_kept (created, reopened, "", "VST3", PARAMETER_VALUE)
-    # Ardour keeps no value of its own for a plug-in property (it reads 0 after reopening until
-    # it sets one): the LV2 build's restored state is what it gives back when saved again,
-    # and what it plays.
-    check_parameter_kept (created, None, "LV2_", "LV2", LV2_PARAMETER_VALUE)
+    # The LV2 build's parameters are ports whose values Ardour saves and restores itself; the
+    # reopened plug-in plays them, and saves the state it was opened with.
+    check_parameter_kept (created, reopened, "LV2_", "LV2", LV2_PARAMETER_VALUE)
+    check_lv2_values (reopened, saved_lv2_state (session, "reopened"), names, "reopened session")
     if saved_lv2_state (session, "reopened") != saved_state:
         raise TestFailure ("the reopened LV2 build saves another state than the one it was opened with")
     check_change_kept (folders, "VST3", ("mix", "changed", "reopened"))
     check_change_kept (folders, "LV2", ("lv2-mix", "lv2-changed", "lv2-reopened"))
 
     check_own_outputs (args, env, folders, work, midi, settings, scripts)
+    check_edited_lv2_states (args, env, session, folders, names, saved_state)
     log ("passed")
 
 

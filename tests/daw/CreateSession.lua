@@ -98,6 +98,8 @@ for _, kind in ipairs ({ "vst3", "lv2" }) do
 end
 
 tracks.export ("lv2-changed", exportDir, length)
+-- Every value of the LV2 build as Ardour holds it, for comparison with the state it saves.
+tracks.printValues ("LV2_")
 tracks.solo ("vst3")
 tracks.export ("changed", exportDir, length)
 

@@ -1,5 +1,6 @@
--- Runs inside ardour7-lua. Reopens the session CreateSession.lua saved, reports the changed
--- parameter as the VST3 build restored it, exports each track alone again and saves the
+-- Runs inside ardour7-lua. Reopens the session CreateSession.lua saved (or an edited copy of
+-- it), reports the changed parameter as the VST3 build restored it and every value of the LV2
+-- build as Ardour holds it, exports each track alone again and saves the
 -- reopened session as the snapshot "reopened" (so that the driver can compare the LV2 build's
 -- state with the one it was opened with).
 
@@ -18,6 +19,8 @@ if not load_session (dir, name) then fail ("cannot open the session in " .. dir)
 print ("STEP session opened")
 
 print (string.format ("PARAMETER %.9f", tracks.get ("vst3", parameterName)))
+print (string.format ("LV2_PARAMETER %.9f", tracks.get ("lv2", parameterName)))
+tracks.printValues ("LV2_")
 
 tracks.solo ("vst3")
 tracks.export ("reopened", exportDir, length)

@@ -1,17 +1,14 @@
 -- Shared by the session scripts (loaded with dofile): the two Thrumwell tracks, one with the
 -- VST3 build ("Drums") and one with the LV2 build ("Drums LV2"), and how to reach their
 -- parameters. VST3 parameters are plug-in parameters with normalised values; LV2 parameters
--- are plug-in properties (patch:writable) with values in the parameter's own units.
+-- are input control ports with values in the parameter's own units, reached through the
+-- port's automation control (Ardour numbers LV2 parameters by port index).
 
 local tracks = {}
 
 tracks.names = { vst3 = "Drums", lv2 = "Drums LV2" }
 tracks.wavPreset = "75969a1c-3133-4694-864b-a1fa50e43348" -- "WAV @ session-rate", 16-bit
 
--- Ardour's enum value for plug-in property automation (not exported to Lua by name).
-local pluginPropertyAutomation = 8
--- Property controls are keyed by URID, which Ardour hands out from 1 as it maps URIs.
-local largestUrid = 4000
 
 function tracks.fail (message)
     print ("FAIL " .. message)
@@ -39,13 +36,32 @@ local function parameterIndex (processor, label)
     return nil
 end
 
-local function propertyControl (processor, label)
+-- Every input control port of the LV2 build: its label and its automation control.
+function tracks.portControls (processor)
+    local plugin = processor:to_insert ():plugin (0)
     local automatable = processor:to_automatable ()
-    for urid = 1, largestUrid do
-        local control = automatable:automation_control (Evoral.Parameter (pluginPropertyAutomation, 0, urid), false)
-        if not control:isnil () and control:desc ().label == label then return control end
+    local result = {}
+    for i = 0, plugin:parameter_count () - 1 do
+        local control = automatable:automation_control (Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, i), false)
+        if not control:isnil () then
+            table.insert (result, { label = plugin:parameter_label (i), control = control })
+        end
+    end
+    return result
+end
+
+local function portControl (processor, label)
+    for _, port in ipairs (tracks.portControls (processor)) do
+        if port.label == label then return port.control end
     end
     return nil
+end
+
+-- Prints every LV2 parameter as Ardour holds it: "<prefix>VALUE <label>=<value>".
+function tracks.printValues (prefix)
+    for _, port in ipairs (tracks.portControls (tracks.instrument ("lv2"))) do
+        print (string.format ("%sVALUE %s=%.9g", prefix, port.label, port.control:get_value ()))
+    end
 end
 
 function tracks.set (kind, label, value)
@@ -56,7 +72,7 @@ function tracks.set (kind, label, value)
             tracks.fail ("cannot set " .. label .. " on the " .. tracks.names[kind] .. " track")
         end
     else
-        local control = propertyControl (processor, label)
+        local control = portControl (processor, label)
         if control == nil then tracks.fail ("no parameter named " .. label .. " on the " .. tracks.names[kind] .. " track") end
         control:set_value (value, PBD.GroupControlDisposition.NoGroup)
     end
@@ -69,7 +85,7 @@ function tracks.get (kind, label)
         if index == nil then tracks.fail ("no parameter named " .. label) end
         return ARDOUR.LuaAPI.get_processor_param (processor, index)
     end
-    local control = propertyControl (processor, label)
+    local control = portControl (processor, label)
     if control == nil then tracks.fail ("no parameter named " .. label .. " on the " .. tracks.names[kind] .. " track") end
     return control:get_value ()
 end

@@ -112,53 +112,101 @@ TEST_F (Lv2Bundle, NamesOnePluginByTheAbsoluteUriThatItsBinaryReports)
     EXPECT_EQ (descriptorAt (1), nullptr);
 }
 
-TEST_F (Lv2Bundle, DescribesEveryVst3ParameterWithItsRangeDefaultAndChoices)
+TEST_F (Lv2Bundle, GivesEveryVst3ParameterAControlPortWithItsRangeDefaultChoicesUnitAndHelp)
 {
     auto instance = HostedPlugin::load();
     ASSERT_NE (instance, nullptr);
     const auto parameters = ownParameters (*instance);
 
-    const auto writable = getAll (plugin, patch + "writable");
-    ASSERT_EQ ((int) writable.size(), parameters.size());
-
-    for (auto* vst3 : parameters)
+    // Control ports by name; the parameters follow the audio ports and the wrapper's five
+    // fixed ports, in the VST3's order.
+    std::map<juce::String, juce::String> portNamed;
+    std::vector<int> indices;
+    int inputControlPorts = 0;
+    for (const auto& port : getAll (plugin, lv2 + "port"))
     {
+        const auto types = getAll (port.text, rdf + "type");
+        const auto is = [&types] (const juce::String& type)
+        { return std::any_of (types.begin(), types.end(), [&] (auto& t) { return t.value() == lv2 + type; }); };
+
+        // Every port says what it is for.
+        EXPECT_FALSE (get (port.text, rdfs + "comment").value().isEmpty()) << get (port.text, lv2 + "symbol").value();
+
+        // The wrapper's own control ports (free wheeling, enabled) have a designation.
+        if (! is ("ControlPort") || ! is ("InputPort") || ! getAll (port.text, lv2 + "designation").empty())
+            continue;
+
+        ++inputControlPorts;
+        portNamed[get (port.text, lv2 + "name").value()] = port.text;
+        indices.push_back (get (port.text, lv2 + "index").value().getIntValue());
+    }
+    ASSERT_EQ (inputControlPorts, parameters.size());
+    std::sort (indices.begin(), indices.end());
+    EXPECT_EQ (indices.front(), instance->getTotalNumOutputChannels() + 5);
+    EXPECT_EQ (indices.back() - indices.front() + 1, parameters.size());
+
+    EXPECT_TRUE (getAll (plugin, patch + "writable").empty()) << "the parameters are ports, not properties";
+    EXPECT_FALSE (get (plugin, lv2 + "project").text.isEmpty());
+    EXPECT_FALSE (get (plugin, "http://usefulinc.com/ns/doap#shortdesc").value().isEmpty());
+
+    const std::map<juce::String, juce::String> units {
+        { "Hz", "hz" }, { "ms", "ms" }, { "dB", "db" }, { "%", "pc" }, { "st", "semitone12TET" },
+    };
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* vst3 = parameters[i];
         const auto name = vst3->getName (100);
         SCOPED_TRACE (name);
 
-        const auto labelled = graph->subjects (TurtleGraph::uri (rdfs + "label"), "\"" + name + "\"");
-        const auto found = std::find_if (
-            writable.begin(), writable.end(),
-            [&labelled] (auto& w) { return std::find (labelled.begin(), labelled.end(), w.text) != labelled.end(); });
-        ASSERT_NE (found, writable.end()) << "no writable LV2 parameter is labelled " << name;
-        const auto subject = found->text;
+        ASSERT_EQ (portNamed.count (name), 1u) << "no control port is named " << name;
+        const auto port = portNamed[name];
+        EXPECT_EQ (get (port, lv2 + "index").value().getIntValue(), indices.front() + i);
+        EXPECT_TRUE (get (port, pg + "group").isUri());
 
-        EXPECT_EQ (get (subject, rdf + "type").value(), lv2 + "Parameter");
-        EXPECT_EQ (get (subject, rdfs + "range").value(), "http://lv2plug.in/ns/ext/atom#Float");
-        EXPECT_TRUE (getAll (subject, lv2 + "portProperty").empty()) << "port properties belong to ports";
-
-        const auto minimum = number (get (subject, lv2 + "minimum"), "lv2:minimum");
-        const auto maximum = number (get (subject, lv2 + "maximum"), "lv2:maximum");
-        const auto defaultValue = number (get (subject, lv2 + "default"), "lv2:default");
+        const auto minimum = number (get (port, lv2 + "minimum"), "lv2:minimum");
+        const auto maximum = number (get (port, lv2 + "maximum"), "lv2:maximum");
+        const auto defaultValue = number (get (port, lv2 + "default"), "lv2:default");
         ASSERT_LT (minimum, maximum);
 
-        const auto scalePoints = getAll (subject, lv2 + "scalePoint");
+        std::vector<juce::String> properties;
+        for (const auto& property : getAll (port, lv2 + "portProperty"))
+            properties.push_back (property.value().fromLastOccurrenceOf ("#", false, false));
+        const auto has = [&properties] (const char* p)
+        { return std::find (properties.begin(), properties.end(), p) != properties.end(); };
+
+        const auto scalePoints = getAll (port, lv2 + "scalePoint");
         if (! vst3->isDiscrete())
         {
             EXPECT_TRUE (scalePoints.empty());
 
             // The wrapper reads plain values: the VST3 must read the same numbers at its ends
-            // and at its default.
+            // and at its default, and show the unit the port names.
             EXPECT_NEAR (vst3->getValueForText (juce::String (minimum)), 0.0f, 1.0e-5f) << minimum;
             EXPECT_NEAR (vst3->getValueForText (juce::String (maximum)), 1.0f, 1.0e-5f) << maximum;
             EXPECT_NEAR (vst3->getValueForText (juce::String (defaultValue)), vst3->getDefaultValue(), 1.0e-5f)
                 << defaultValue;
+
+            const auto label = vst3->getLabel().trim();
+            const auto unit = get (port, "http://lv2plug.in/ns/extensions/units#unit").value();
+            if (units.count (label) != 0)
+                EXPECT_EQ (unit, "http://lv2plug.in/ns/extensions/units#" + units.at (label));
+            else
+                EXPECT_TRUE (unit.isEmpty()) << unit;
             continue;
         }
 
         // A choice or a switch: one scale point per VST3 step, in the parameter's own units,
         // each labelled with the VST3's text at the value that it maps to through the range.
         const auto steps = vst3->getNumSteps();
+        EXPECT_TRUE (steps == 2 ? has ("toggled") : has ("enumeration") && has ("integer"));
+        if (steps == 2)
+        {
+            EXPECT_EQ (minimum, 0.0f);
+            EXPECT_EQ (maximum, 1.0f);
+            EXPECT_TRUE (defaultValue == 0.0f || defaultValue == 1.0f) << defaultValue;
+        }
+
         ASSERT_EQ ((int) scalePoints.size(), steps);
         std::vector<std::pair<float, juce::String>> points;
         for (const auto& point : scalePoints)
@@ -166,11 +214,11 @@ TEST_F (Lv2Bundle, DescribesEveryVst3ParameterWithItsRangeDefaultAndChoices)
                                  get (point.text, rdfs + "label").value());
         std::sort (points.begin(), points.end());
 
-        for (int i = 0; i < steps; ++i)
+        for (int step = 0; step < steps; ++step)
         {
-            const auto normalised = (float) i / (float) (steps - 1);
-            EXPECT_NEAR ((points[(size_t) i].first - minimum) / (maximum - minimum), normalised, 1.0e-6f);
-            EXPECT_EQ (points[(size_t) i].second, vst3->getText (normalised, 100));
+            const auto normalised = (float) step / (float) (steps - 1);
+            EXPECT_NEAR ((points[(size_t) step].first - minimum) / (maximum - minimum), normalised, 1.0e-6f);
+            EXPECT_EQ (points[(size_t) step].second, vst3->getText (normalised, 100));
         }
         EXPECT_NEAR ((defaultValue - minimum) / (maximum - minimum), vst3->getDefaultValue(), 1.0e-6f);
     }

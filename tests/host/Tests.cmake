@@ -1,5 +1,6 @@
 # The real-host test: loads the built Thrumwell.vst3 through JUCE's own VST3 hosting, the way a
-# DAW does, and checks the installed Thrumwell.lv2 against it (read with Debian's sordi). Hosting needs its own JUCE configuration (JUCE_PLUGINHOST_VST3), so this program
+# DAW does, checks the installed Thrumwell.lv2 against it (read with Debian's sordi) and hosts
+# that bundle through lilv (tests/host/Lv2Host): ports, state and its window. Hosting needs its own JUCE configuration (JUCE_PLUGINHOST_VST3), so this program
 # compiles the few JUCE modules it needs itself instead of linking the plug-in's library.
 juce_add_console_app (thrumwell_host_tests PRODUCT_NAME "ThrumwellHostTests")
 
@@ -25,7 +26,10 @@ target_compile_definitions (thrumwell_host_tests PRIVATE
     THRUMWELL_INSTALL_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/install-bundles.sh")
 
 find_package (X11 REQUIRED)
+find_package (PkgConfig REQUIRED)
+pkg_check_modules (LILV REQUIRED IMPORTED_TARGET lilv-0)
 target_link_libraries (thrumwell_host_tests PRIVATE
+    PkgConfig::LILV
     juce::juce_audio_processors
     juce::juce_recommended_config_flags
     GTest::gtest

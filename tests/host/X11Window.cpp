@@ -82,6 +82,35 @@ namespace x11_test
         return sent;
     }
 
+    bool sendDrag (unsigned long window, int x, int y)
+    {
+        auto* d = display();
+        if (d == nullptr)
+            return false;
+
+        const auto root = DefaultRootWindow (d);
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates (d, (Window) window, root, x, y, &rootX, &rootY, &child);
+
+        XEvent event {};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.display = d;
+        event.xmotion.window = (Window) window;
+        event.xmotion.root = root;
+        event.xmotion.time = CurrentTime;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.x_root = rootX;
+        event.xmotion.y_root = rootY;
+        event.xmotion.state = Button1Mask;
+        event.xmotion.same_screen = True;
+
+        const auto sent = XSendEvent (d, (Window) window, True, PointerMotionMask | Button1MotionMask, &event) != 0;
+        XFlush (d);
+        return sent;
+    }
+
     bool sendKey (unsigned long window, unsigned long keysym, bool press)
     {
         auto* d = display();

@@ -16,6 +16,10 @@ namespace x11_test
     /** Sends a key press or release (an X keysym, such as 0xff0d for Return) to the window. */
     bool sendKey (unsigned long window, unsigned long keysym, bool press);
 
+    /** Sends a pointer move to (x, y) of the window with the left button held, as the X server
+        does while a control is dragged. */
+    bool sendDrag (unsigned long window, int x, int y);
+
     /** The mean colour (0xRRGGBB) of the window's pixels in a rectangle, or -1. */
     long meanColour (unsigned long window, int x, int y, int width, int height);
 } // namespace x11_test

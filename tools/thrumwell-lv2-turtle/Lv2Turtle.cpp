@@ -2,14 +2,17 @@
 
 #include "presets/AtomicFile.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace Lv2Turtle
 {
     namespace
     {
-        // The wrapper's fixed ports follow the audio ports in this order (its PortKind).
+        // The wrapper's fixed ports follow the audio ports in this order (its PortKind), and the
+        // parameters' control ports follow them.
         enum class FixedPort
         {
             sequenceInput,
@@ -18,11 +21,10 @@ namespace Lv2Turtle
             freeWheeling,
             enabled
         };
+        constexpr int numFixedPorts = 5;
 
-        // Room for every parameter in one burst of patch:Set messages plus the sequence header
-        // and MIDI, as the wrapper sizes its own buffers.
-        constexpr int patchSetBytes = 72;
-        constexpr int atomPortExtraBytes = 8192;
+        // The sequence header, the transport position and a dense block of MIDI.
+        constexpr int atomPortBytes = 8192;
 
         // The wrapper writes no scale points for parameters with this many steps or more.
         constexpr int scalePointLimit = 1000;
@@ -85,42 +87,80 @@ namespace Lv2Turtle
 
         juce::String uiUri (const PluginInfo& info) { return info.uri + ":UI"; }
 
-        juce::String parameter (const juce::AudioProcessorParameter& p, const juce::String& name)
+        /** The unit a host shows beside the value, from the parameter's own label. */
+        juce::String unitFor (const juce::String& label)
         {
-            juce::String out;
-            out << "plug:" << name << "\n"
-                << "\ta lv2:Parameter ;\n"
-                << "\trdfs:label " << quoted (p.getName (1024)) << " ;\n"
-                << "\trdfs:range atom:Float ;\n";
+            static const std::map<juce::String, juce::String> units {
+                { "Hz", "units:hz" },
+                { "ms", "units:ms" },
+                { "dB", "units:db" },
+                { "%", "units:pc" },
+                { "st", "units:semitone12TET" },
+            };
+            const auto found = units.find (label.trim());
+            return found != units.end() ? found->second : juce::String();
+        }
 
-            // Plain units throughout: the wrapper maps what a host sends through the
-            // parameter's own range, so the default, the bounds and every scale point must be
-            // values of that range, not normalised ones.
+        /** One input control port per parameter, numbered after the fixed ports in the
+            processor's parameter order, as the wrapper connects them (cmake/lv2/ParameterPorts.inc).
+            Values in the parameter's own units: the wrapper maps a port's value through the
+            parameter's range. */
+        juce::String parameterPort (const juce::AudioProcessorParameter& p, const juce::String& symbol, int index,
+                                    const PortDocs& docs)
+        {
             const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&p);
             const auto plain = [ranged] (float normalised)
             { return ranged != nullptr ? ranged->convertFrom0to1 (normalised) : normalised; };
-            const auto minimum = ranged != nullptr ? ranged->getNormalisableRange().start : 0.0f;
-            const auto maximum = ranged != nullptr ? ranged->getNormalisableRange().end : 1.0f;
+            const auto range = ranged != nullptr ? ranged->getNormalisableRange() : juce::NormalisableRange<float>();
 
-            out << "\tlv2:default " << decimal (plain (p.getDefaultValue())) << " ;\n"
-                << "\tlv2:minimum " << decimal (minimum) << " ;\n"
-                << "\tlv2:maximum " << decimal (maximum);
+            juce::String out;
+            out << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+                << "\t\tlv2:index " << index << " ;\n"
+                << "\t\tlv2:symbol \"" << symbol << "\" ;\n"
+                << "\t\tlv2:name " << quoted (p.getName (1024)) << " ;\n";
+
+            if (docs.comment.isNotEmpty())
+                out << "\t\trdfs:comment " << quoted (docs.comment) << " ;\n";
+            if (docs.groupSymbol.isNotEmpty())
+                out << "\t\tpg:group plug:" << docs.groupSymbol << " ;\n";
+
+            out << "\t\tlv2:default " << decimal (plain (p.getDefaultValue())) << " ;\n"
+                << "\t\tlv2:minimum " << decimal (range.start) << " ;\n"
+                << "\t\tlv2:maximum " << decimal (range.end) << " ;\n";
 
             const auto steps = p.getNumSteps();
-            if (p.isDiscrete() && steps >= 2 && steps < scalePointLimit)
+            const auto hasScalePoints = p.isDiscrete() && steps >= 2 && steps < scalePointLimit;
+            const auto wholeNumbers = range.interval == 1.0f && range.start == std::floor (range.start);
+
+            juce::StringArray properties;
+            if (p.isBoolean())
+                properties.add ("lv2:toggled");
+            else if (hasScalePoints)
+                properties.addArray ({ "lv2:integer", "lv2:enumeration" });
+            else if (wholeNumbers)
+                properties.add ("lv2:integer");
+            if (! properties.isEmpty())
+                out << "\t\tlv2:portProperty " << properties.joinIntoString (" , ") << " ;\n";
+
+            const auto unit = unitFor (p.getLabel());
+            if (unit.isNotEmpty() && ! p.isDiscrete())
+                out << "\t\tunits:unit " << unit << " ;\n";
+
+            if (hasScalePoints)
             {
-                out << " ;\n\tlv2:scalePoint ";
+                out << "\t\tlv2:scalePoint ";
                 for (int i = 0; i < steps; ++i)
                 {
                     const auto normalised = (float) i / (float) (steps - 1);
                     out << (i > 0 ? " , " : "") << "[\n"
-                        << "\t\trdfs:label " << quoted (p.getText (normalised, 1024)) << " ;\n"
-                        << "\t\trdf:value " << decimal (plain (normalised)) << "\n"
-                        << "\t]";
+                        << "\t\t\trdfs:label " << quoted (p.getText (normalised, 1024)) << " ;\n"
+                        << "\t\t\trdf:value " << decimal (plain (normalised)) << "\n"
+                        << "\t\t]";
                 }
+                out << " ;\n";
             }
 
-            return out + " .\n\n";
+            return out + "\t] , [\n";
         }
 
         juce::String outputGroupName (int bus) { return "output_group_" + juce::String (bus + 1); }
@@ -136,6 +176,17 @@ namespace Lv2Turtle
             if (type == juce::AudioChannelSet::centre)
                 return "pg:center";
             return {};
+        }
+
+        juce::String channelName (juce::AudioChannelSet::ChannelType type, int channel)
+        {
+            if (type == juce::AudioChannelSet::left)
+                return "Left";
+            if (type == juce::AudioChannelSet::right)
+                return "Right";
+            if (type == juce::AudioChannelSet::centre)
+                return "Centre";
+            return "Channel " + juce::String (channel + 1) + ":";
         }
 
         /** The audio ports, numbered as the wrapper connects them: every input channel of
@@ -161,6 +212,10 @@ namespace Lv2Turtle
                             << "\t\tlv2:symbol \"" << (isInput ? "audio_in_" : "audio_out_") << (channel + 1)
                             << "\" ;\n"
                             << "\t\tlv2:name \"" << (isInput ? "Audio In " : "Audio Out ") << (channel + 1) << "\" ;\n"
+                            << "\t\trdfs:comment "
+                            << quoted (channelName (bus->getCurrentLayout().getTypeOfChannel (c), c)
+                                       + " channel of the " + bus->getName() + (isInput ? " input" : " output"))
+                            << " ;\n"
                             << "\t\tpg:group plug:" << (isInput ? inputGroupName (b) : outputGroupName (b)) << " ;\n";
 
                         if (! bus->isEnabledByDefault())
@@ -181,33 +236,35 @@ namespace Lv2Turtle
         juce::String fixedPorts (juce::AudioProcessor& processor, int firstIndex)
         {
             const auto indexOf = [firstIndex] (FixedPort p) { return firstIndex + (int) p; };
-            const auto atomBytes = processor.getParameters().size() * patchSetBytes + atomPortExtraBytes;
+            juce::ignoreUnused (processor);
 
             juce::String out;
             out << "\t\ta lv2:InputPort , atom:AtomPort ;\n"
-                << "\t\trsz:minimumSize " << atomBytes << " ;\n"
+                << "\t\trsz:minimumSize " << atomPortBytes << " ;\n"
                 << "\t\tatom:bufferType atom:Sequence ;\n"
-                << "\t\tatom:supports " << (processor.acceptsMidi() ? "midi:MidiEvent , " : "")
-                << "patch:Message , time:Position ;\n"
+                << "\t\tatom:supports " << (processor.acceptsMidi() ? "midi:MidiEvent , " : "") << "time:Position ;\n"
                 << "\t\tlv2:designation lv2:control ;\n"
                 << "\t\tlv2:index " << indexOf (FixedPort::sequenceInput) << " ;\n"
                 << "\t\tlv2:symbol \"in\" ;\n"
                 << "\t\tlv2:name \"In\" ;\n"
+                << "\t\trdfs:comment \"MIDI notes that play the sounds, and the host's transport position\" ;\n"
                 << "\t] , [\n"
                 << "\t\ta lv2:OutputPort , atom:AtomPort ;\n"
-                << "\t\trsz:minimumSize " << atomBytes << " ;\n"
+                << "\t\trsz:minimumSize " << atomPortBytes << " ;\n"
                 << "\t\tatom:bufferType atom:Sequence ;\n"
-                << "\t\tatom:supports " << (processor.producesMidi() ? "midi:MidiEvent , " : "") << "patch:Message ;\n"
+                << (processor.producesMidi() ? "\t\tatom:supports midi:MidiEvent ;\n" : "")
                 << "\t\tlv2:designation lv2:control ;\n"
                 << "\t\tlv2:index " << indexOf (FixedPort::sequenceOutput) << " ;\n"
                 << "\t\tlv2:symbol \"out\" ;\n"
                 << "\t\tlv2:name \"Out\" ;\n"
+                << "\t\trdfs:comment \"Tells the host when the plug-in's saved state changed\" ;\n"
                 << "\t] , [\n"
                 << "\t\ta lv2:OutputPort , lv2:ControlPort ;\n"
                 << "\t\tlv2:designation lv2:latency ;\n"
                 << "\t\tlv2:index " << indexOf (FixedPort::latency) << " ;\n"
                 << "\t\tlv2:symbol \"latency\" ;\n"
                 << "\t\tlv2:name \"Latency\" ;\n"
+                << "\t\trdfs:comment \"The plug-in's latency in samples (always 0)\" ;\n"
                 << "\t\tlv2:portProperty lv2:reportsLatency , lv2:integer , lv2:connectionOptional , pprop:notOnGUI ;\n"
                 << "\t\tunits:unit units:frame ;\n"
                 << "\t] , [\n"
@@ -216,6 +273,7 @@ namespace Lv2Turtle
                 << "\t\tlv2:index " << indexOf (FixedPort::freeWheeling) << " ;\n"
                 << "\t\tlv2:symbol \"freeWheeling\" ;\n"
                 << "\t\tlv2:name \"Free Wheeling\" ;\n"
+                << "\t\trdfs:comment \"On while the host renders faster than real time\" ;\n"
                 << "\t\tlv2:default 0.0 ;\n"
                 << "\t\tlv2:minimum 0.0 ;\n"
                 << "\t\tlv2:maximum 1.0 ;\n"
@@ -226,11 +284,12 @@ namespace Lv2Turtle
                 << "\t\tlv2:index " << indexOf (FixedPort::enabled) << " ;\n"
                 << "\t\tlv2:symbol \"enabled\" ;\n"
                 << "\t\tlv2:name \"Enabled\" ;\n"
+                << "\t\trdfs:comment \"Off bypasses the plug-in (silence: an instrument has no input to pass on)\" ;\n"
                 << "\t\tlv2:default 1.0 ;\n"
                 << "\t\tlv2:minimum 0.0 ;\n"
                 << "\t\tlv2:maximum 1.0 ;\n"
                 << "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n"
-                << "\t] ;\n";
+                << "\t] , [\n";
             return out;
         }
 
@@ -298,17 +357,29 @@ namespace Lv2Turtle
     juce::String dsp (juce::AudioProcessor& processor, const PluginInfo& info)
     {
         juce::String out;
-        out << prefixes ({ "atom", "bufs", "doap", "foaf", "lv2", "midi", "opts", "patch", "pg", "pprop", "rdf", "rdfs",
-                           "rsz", "time", "ui", "units", "urid", "xsd", "state" })
+        out << prefixes ({ "atom", "bufs", "doap", "foaf", "lv2", "midi", "opts", "pg", "pprop", "rdf", "rdfs", "rsz",
+                           "time", "ui", "units", "urid", "xsd", "state" })
             << "@prefix plug:  <" << info.uri << ":> .\n\n";
 
-        juce::StringArray names;
+        const auto audioPortCount = processor.getTotalNumInputChannels() + processor.getTotalNumOutputChannels();
+        const auto firstParameterPort = audioPortCount + numFixedPorts;
+
+        juce::String parameterPorts;
+        std::map<juce::String, juce::String> controlGroups; // symbol -> label, in symbol order
         for (const auto* p : processor.getParameters())
         {
-            const auto name = parameterName (*p);
-            names.add (name);
-            out << parameter (*p, name);
+            const auto docs = info.describe != nullptr ? info.describe (*p) : PortDocs();
+            if (docs.groupSymbol.isNotEmpty())
+                controlGroups[docs.groupSymbol] = docs.groupLabel;
+            parameterPorts << parameterPort (*p, parameterName (*p), firstParameterPort + p->getParameterIndex(), docs);
         }
+
+        for (const auto& [symbol, label] : controlGroups)
+            out << "plug:" << symbol << "\n"
+                << "\ta pg:Group ;\n"
+                << "\tlv2:name " << quoted (label) << " ;\n"
+                << "\trdfs:label " << quoted (label) << " ;\n"
+                << "\tlv2:symbol \"" << symbol << "\" .\n\n";
 
         // The port-group schema names a group with lv2:name; hosts (Ardour among them) show
         // its rdfs:label, so both carry the bus name.
@@ -330,6 +401,10 @@ namespace Lv2Turtle
             out << "\tui:ui <" << uiUri (info) << "> ;\n";
 
         out << "\tdoap:name " << quoted (info.name) << " ;\n";
+        if (info.shortDescription.isNotEmpty())
+            out << "\tdoap:shortdesc " << quoted (info.shortDescription) << " ;\n";
+        if (info.projectUri.isNotEmpty())
+            out << "\tlv2:project <" << info.projectUri << "> ;\n";
         if (info.description.isNotEmpty())
             out << "\tdoap:description " << quoted (info.description) << " ;\n";
         if (info.license.isNotEmpty())
@@ -358,14 +433,25 @@ namespace Lv2Turtle
         if (processor.getBusCount (false) > 0)
             out << "\tpg:mainOutput plug:" << outputGroupName (0) << " ;\n";
 
-        if (! names.isEmpty())
-            for (const auto* header : { "writable", "readable" })
-                out << "\tpatch:" << header << "\n\t\tplug:" << names.joinIntoString (" ,\n\t\tplug:") << " ;\n";
+        auto ports = audioPorts (processor) + fixedPorts (processor, audioPortCount) + parameterPorts;
+        ports = ports.dropLastCharacters ((int) std::strlen ("\t] , [\n")) + "\t] ;\n";
 
-        const auto audioPortCount = processor.getTotalNumInputChannels() + processor.getTotalNumOutputChannels();
-        out << "\tlv2:port [\n"
-            << audioPorts (processor) << fixedPorts (processor, audioPortCount)
-            << "\topts:supportedOption bufs:maxBlockLength .\n";
+        out << "\tlv2:port [\n" << ports << "\topts:supportedOption bufs:maxBlockLength .\n";
+
+        if (info.projectUri.isNotEmpty())
+        {
+            out << "\n<" << info.projectUri << ">\n"
+                << "\ta doap:Project ;\n"
+                << "\tdoap:name " << quoted (info.name) << " ;\n";
+            if (info.shortDescription.isNotEmpty())
+                out << "\tdoap:shortdesc " << quoted (info.shortDescription) << " ;\n";
+            if (info.homepage.isNotEmpty())
+                out << "\tdoap:homepage <" << info.homepage << "> ;\n";
+            out << "\tdoap:maintainer [\n"
+                << "\t\ta foaf:Person ;\n"
+                << "\t\tfoaf:name " << quoted (info.maker) << "\n"
+                << "\t] .\n";
+        }
 
         return out;
     }

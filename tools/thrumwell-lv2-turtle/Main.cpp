@@ -1,3 +1,4 @@
+#include "KitPortDocs.h"
 #include "Lv2Turtle.h"
 
 #include <iostream>
@@ -28,6 +29,9 @@ int main (int argc, char** argv)
     info.email = JucePlugin_ManufacturerEmail;
     info.license = "http://opensource.org/licenses/GPL-3.0"; // LICENSE, as JUCE's open-source terms require
     info.isInstrument = JucePlugin_IsSynth != 0;
+    info.shortDescription = "Drum synthesizer: five sounds synthesized on every hit, no samples";
+    info.projectUri = juce::String (JucePlugin_LV2URI) + "#project";
+    info.describe = KitPortDocs::make (*processor);
 
     const auto library = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
     info.binaryName = library.getFileName();

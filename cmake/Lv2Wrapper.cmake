@@ -1,0 +1,95 @@
+# The LV2 wrapper from the installed JUCE, with its parameters as control ports and its state
+# reader guarded.
+#
+# JUCE 7.0.5's wrapper offers the parameters as patch properties, which hosts neither show nor
+# record (Ardour reads 0 for every one and never hears of a change made in the window), and it
+# decodes the host's state string with MemoryBlock::fromBase64Encoding, which allocates
+# whatever byte count the string claims (an edited session threw std::bad_alloc out of the
+# restore call). The build compiles a copy of the wrapper with these parts replaced by the
+# files in cmake/lv2/:
+#   ParameterPorts.inc  every parameter an input control port, the host's value applied on change
+#   GuardedRetrieve.inc the state string through source/processor/Lv2StateString
+#   UiInstance.inc      the window's changes written to the host's ports with ui:touch, and the
+#                       host's answer to a size request recorded for the editor (HostResize.h)
+# tools/thrumwell-lv2-turtle describes the same ports. The copy is regenerated whenever the
+# installed wrapper or a replacement changes, and configuring fails if the wrapper no longer
+# has the expected shape, so a JUCE update can't silently drop a part.
+
+get_target_property (thrumwell_lv2_client_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
+list (FILTER thrumwell_lv2_client_sources INCLUDE REGEX "/juce_audio_plugin_client_LV2\\.cpp$")
+list (LENGTH thrumwell_lv2_client_sources thrumwell_count)
+if (NOT thrumwell_count EQUAL 1)
+    message (FATAL_ERROR "Can't find the LV2 wrapper source of juce_audio_plugin_client_LV2")
+endif()
+
+get_filename_component (thrumwell_lv2_client_dir "${thrumwell_lv2_client_sources}" DIRECTORY)
+set (thrumwell_lv2_source "${thrumwell_lv2_client_dir}/LV2/juce_LV2_Client.cpp")
+set (thrumwell_lv2_parts ParameterPorts GuardedRetrieve UiInstance)
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${thrumwell_lv2_source}")
+
+file (READ "${thrumwell_lv2_source}" thrumwell_lv2)
+string (REPLACE "\r\n" "\n" thrumwell_lv2 "${thrumwell_lv2}")
+
+foreach (part ${thrumwell_lv2_parts})
+    set (file "${CMAKE_SOURCE_DIR}/cmake/lv2/${part}.inc")
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+    file (READ "${file}" thrumwell_lv2_${part})
+endforeach()
+
+# Replaces the text from begin (included) up to end (kept, or included when end_included is
+# set) with the given replacement; fails unless both are found once, in order.
+function (thrumwell_lv2_replace begin end end_included replacement)
+    string (FIND "${thrumwell_lv2}" "${begin}" at_begin)
+    if (at_begin LESS 0)
+        message (FATAL_ERROR "${thrumwell_lv2_source} no longer has the text this build replaces:\n${begin}")
+    endif()
+    string (LENGTH "${begin}" begin_length)
+    math (EXPR after_begin "${at_begin} + ${begin_length}")
+    string (SUBSTRING "${thrumwell_lv2}" ${after_begin} -1 rest)
+    string (FIND "${rest}" "${end}" at_end)
+    if (at_end LESS 0)
+        message (FATAL_ERROR "${thrumwell_lv2_source} no longer has the text this build replaces:\n${end}")
+    endif()
+    if (end_included)
+        string (LENGTH "${end}" end_length)
+        math (EXPR at_end "${at_end} + ${end_length}")
+    endif()
+    string (SUBSTRING "${thrumwell_lv2}" 0 ${at_begin} head)
+    string (SUBSTRING "${rest}" ${at_end} -1 tail)
+    string (FIND "${tail}" "${begin}" again)
+    if (NOT again LESS 0)
+        message (FATAL_ERROR "${thrumwell_lv2_source} has the text this build replaces more than once:\n${begin}")
+    endif()
+    set (thrumwell_lv2 "${head}${replacement}${tail}" PARENT_SCOPE)
+endfunction()
+
+thrumwell_lv2_replace ("#include <juce_audio_processors/format_types/juce_LV2Common.h>\n" "" FALSE
+    "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"processor/HostResize.h\"\n#include \"processor/Lv2StateString.h\"\n")
+
+thrumwell_lv2_replace ("class ParameterStorage : private AudioProcessorListener\n" "enum class PortKind" FALSE
+    "${thrumwell_lv2_ParameterPorts}")
+
+thrumwell_lv2_replace ("    void connect (uint32_t port, void* data)\n    {\n        ports.connect ((int) port, data);\n    }\n" "" FALSE
+    "    uint32_t getFirstParameterPort() const noexcept\n    {\n        return (uint32_t) ports.indices.getPortIndexFor (PortKind::enabledInput) + 1;\n    }\n\n    ParameterStorage& getParameterStorage() noexcept { return parameters; }\n\n    void connect (uint32_t port, void* data)\n    {\n        if (port < getFirstParameterPort() || ! parameters.connect (port - getFirstParameterPort(), data))\n            ports.connect ((int) port, data);\n    }\n")
+
+# The parameters come from the ports, not from patch:Set messages; none are sent back either.
+thrumwell_lv2_replace ("        ports.forEachInputEvent ([&] (const LV2_Atom_Event* event)\n" "            playHead.readNewInfo (event);\n" FALSE
+    "        parameters.readPorts();\n\n        ports.forEachInputEvent ([&] (const LV2_Atom_Event* event)\n        {\n")
+thrumwell_lv2_replace ("        parameters.forEachChangedParameter ([&] (const AudioProcessorParameter& param,\n" "        if (shouldSendStateChange.exchange (false))" FALSE
+    "")
+
+thrumwell_lv2_replace ("        String text (static_cast<const char*> (data), (size_t) size);\n" "        return LV2_STATE_SUCCESS;\n" TRUE
+    "${thrumwell_lv2_GuardedRetrieve}")
+
+thrumwell_lv2_replace ("class LV2UIInstance : private Component,\n" "\n#endif" FALSE
+    "${thrumwell_lv2_UiInstance}")
+
+set (thrumwell_lv2_generated "${CMAKE_BINARY_DIR}/lv2-wrapper/juce_audio_plugin_client_LV2.cpp")
+set (THRUMWELL_LV2_WRAPPER_SOURCE "${thrumwell_lv2_generated}")
+file (CONFIGURE OUTPUT "${thrumwell_lv2_generated}"
+    CONTENT "// Generated by cmake/Lv2Wrapper.cmake from ${thrumwell_lv2_source}; do not edit.\n@thrumwell_lv2@"
+    @ONLY)
+
+get_target_property (thrumwell_all_lv2_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
+list (TRANSFORM thrumwell_all_lv2_sources REPLACE ".*/juce_audio_plugin_client_LV2\\.cpp$" "${thrumwell_lv2_generated}")
+set_property (TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${thrumwell_all_lv2_sources}")

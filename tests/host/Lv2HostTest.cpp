@@ -1,0 +1,216 @@
+#include "HostedPlugin.h"
+#include "Lv2Host.h"
+#include "X11Window.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    const juce::String pluginUri = "https://varnhollow.invalid/plugins/thrumwell";
+
+    /** The installed Thrumwell.lv2 (scripts/install-bundles.sh into the test's own home), found
+        by lilv through LV2_PATH as a host finds it. */
+    class Lv2Hosted : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            juce::ChildProcess install;
+            if (! install.start (juce::StringArray { "bash", THRUMWELL_INSTALL_SCRIPT, THRUMWELL_ARTEFACTS }))
+                return;
+            install.readAllProcessOutput();
+            if (install.getExitCode() != 0)
+                return;
+
+            const auto lv2Path =
+                thrumwell_test::temporaryHome().getChildFile (".lv2").getFullPathName() + ":/usr/lib/lv2";
+            setenv ("LV2_PATH", lv2Path.toRawUTF8(), 1);
+            host = std::make_unique<Lv2Host> (pluginUri);
+        }
+
+        static void TearDownTestSuite() { host.reset(); }
+
+        void SetUp() override
+        {
+            ASSERT_NE (host, nullptr) << "install-bundles.sh failed";
+            ASSERT_NE (host->plugin(), nullptr) << "lilv does not find " << pluginUri;
+        }
+
+        static inline std::unique_ptr<Lv2Host> host;
+    };
+
+    struct CraftedState
+    {
+        const char* label;
+        std::string text;
+    };
+
+    // Size prefixes that don't match their payload: the framework's decoder allocated whatever
+    // they claim (or threw std::bad_alloc into the host).
+    const CraftedState craftedStates[] {
+        { "MinusOne", "-1.AAAA" },
+        { "MinusTwoBillion", "-2000000000.AAAA" },
+        { "ThreeBillion", "3000000000.AAAA" },
+        { "TwentyDigits", "99999999999999999999.AAAA" },
+        { "LongerThanItsPayload", "400.AAAA" },
+        { "NoPrefix", "AAAA" },
+        { "NotBase64", "4.%%%%%%" },
+        { "Empty", "" },
+    };
+
+    class Lv2CraftedState : public Lv2Hosted, public ::testing::WithParamInterface<CraftedState>
+    {};
+
+    /** The lilv state of a preset that holds only this state string, restored as hosts load
+        presets and sessions. */
+    LilvState* stateHolding (Lv2Host& host, const std::string& text)
+    {
+        juce::String turtle;
+        turtle << "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+               << "<urn:thrumwell:crafted> a <http://lv2plug.in/ns/ext/presets#Preset> ;\n"
+               << "\t<http://lv2plug.in/ns/lv2core#appliesTo> <" << pluginUri << "> ;\n"
+               << "\tstate:state [ <" << pluginUri << ":StateString> \"" << juce::String (text) << "\" ] .\n";
+        return lilv_state_new_from_string (host.world(), host.uridMap(), turtle.toRawUTF8());
+    }
+} // namespace
+
+TEST_P (Lv2CraftedState, IsRefusedAndThePluginKeepsItsStateAndPlays)
+{
+    Lv2Host::Instance instance (*host);
+    ASSERT_TRUE (instance.isValid());
+    instance.control ("kickTune") = 80.0f;
+    instance.run (512);
+    const auto before = instance.savedStateString();
+    ASSERT_TRUE (before.isNotEmpty());
+
+    // Through lilv's own state, as a host restores a session or a preset.
+    auto* state = stateHolding (*host, GetParam().text);
+    ASSERT_NE (state, nullptr);
+    lilv_state_restore (state, instance.get(), nullptr, nullptr, 0, nullptr);
+    lilv_state_free (state);
+    EXPECT_EQ (instance.savedStateString(), before);
+
+    // And the same bytes handed straight to the state interface, without a terminator.
+    const auto& text = GetParam().text;
+    const std::vector<char> bytes (text.begin(), text.end());
+    EXPECT_NE (instance.restoreStateString (bytes.data(), bytes.size()), 0);
+    EXPECT_EQ (instance.savedStateString(), before);
+
+    instance.run (512);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("kickTune"), 80.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (States, Lv2CraftedState, ::testing::ValuesIn (craftedStates),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+TEST_F (Lv2Hosted, TheHostsControlPortsSetTheParametersFromTheFirstRunOn)
+{
+    Lv2Host::Instance instance (*host);
+    ASSERT_TRUE (instance.isValid());
+
+    // Before the first run: the ports the host set while connecting win.
+    instance.control ("kickTune") = 80.0f;
+    instance.control ("snareType") = 2.0f;
+    instance.control ("kickMute") = 1.0f;
+    instance.run (64);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("kickTune"), 80.0f);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("snareType"), 2.0f);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("kickMute"), 1.0f);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("hatCutoff"), 7000.0f);
+
+    // A change, and values beyond the range or not numbers at all.
+    instance.control ("kickTune") = 55.5f;
+    instance.control ("hatCutoff") = 1.0e9f;
+    instance.control ("output") = std::nanf ("");
+    instance.run (64);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("kickTune"), 55.5f);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("hatCutoff"), 16000.0f);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("output"), 0.0f);
+}
+
+TEST_F (Lv2Hosted, AfterAStateRestoreTheHostsPortValuesArePlayedAgain)
+{
+    Lv2Host::Instance instance (*host);
+    ASSERT_TRUE (instance.isValid());
+    instance.control ("kickTune") = 60.0f;
+    instance.run (64);
+    const auto at60 = instance.savedStateString();
+
+    instance.control ("kickTune") = 90.0f;
+    instance.run (64);
+
+    // The blob's value until the next run, then the host's port again: what the host shows
+    // is what plays.
+    ASSERT_EQ (instance.restoreStateString (at60.toRawUTF8(), at60.getNumBytesAsUTF8() + 1), 0);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("kickTune"), 60.0f);
+    instance.run (64);
+    EXPECT_FLOAT_EQ (instance.savedParameter ("kickTune"), 90.0f);
+}
+
+TEST_F (Lv2Hosted, AKnobDraggedInTheWindowReachesTheHostsPortWithinATouch)
+{
+    Lv2Host::Instance instance (*host);
+    ASSERT_TRUE (instance.isValid());
+    instance.run (64);
+
+    Lv2Host::Window window (*host, instance);
+    ASSERT_TRUE (window.isValid());
+    ASSERT_FALSE (window.resizeRequests.empty());
+    EXPECT_EQ (window.resizeRequests.front(), std::make_pair (1100, 700));
+
+    unsigned long pluginWindow = 0;
+    for (int attempt = 0; attempt < 100 && pluginWindow == 0; ++attempt)
+    {
+        window.pump (50);
+        pluginWindow = x11_test::findWindowOfSize (window.parentWindow(), 1100, 700);
+    }
+    ASSERT_NE (pluginWindow, 0ul);
+    window.pump (300);
+    window.events.clear();
+
+    // The shared page's first knob, Reverb Size (50 %), dragged upwards.
+    const auto port = (uint32_t) host->portIndex ("reverbSize");
+    const int x = 68, y = 630;
+    ASSERT_TRUE (x11_test::sendButton (pluginWindow, x, y, true));
+    window.pump (50);
+    for (int step = 1; step <= 8; ++step)
+    {
+        ASSERT_TRUE (x11_test::sendDrag (pluginWindow, x, y - 6 * step));
+        window.pump (30);
+    }
+    ASSERT_TRUE (x11_test::sendButton (pluginWindow, x, y - 48, false));
+    window.pump (200);
+
+    std::vector<Lv2Host::Window::Event> onPort;
+    for (const auto& event : window.events)
+    {
+        EXPECT_EQ (event.port, port) << "an event for another port";
+        if (event.port == port)
+            onPort.push_back (event);
+    }
+
+    ASSERT_GE (onPort.size(), 3u);
+    EXPECT_EQ (onPort.front().kind, Lv2Host::Window::Event::touchBegin);
+    EXPECT_EQ (onPort.back().kind, Lv2Host::Window::Event::touchEnd);
+    int writes = 0;
+    for (size_t i = 1; i + 1 < onPort.size(); ++i)
+    {
+        EXPECT_EQ (onPort[i].kind, Lv2Host::Window::Event::write);
+        ++writes;
+    }
+    EXPECT_GE (writes, 1);
+    const auto last = onPort[onPort.size() - 2].value;
+    EXPECT_GT (last, 50.0f);
+    EXPECT_LE (last, 100.0f);
+
+    // The host takes the value into its port; the next run plays it and echoes nothing back.
+    instance.control ("reverbSize") = last;
+    instance.run (64);
+    window.events.clear();
+    window.pump (100);
+    EXPECT_TRUE (window.events.empty());
+    EXPECT_FLOAT_EQ (instance.savedParameter ("reverbSize"), last);
+}
