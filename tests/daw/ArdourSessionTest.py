@@ -7,8 +7,11 @@ the LV2 build on another, writes the same region of notes on both and exports ea
 alone; checks that the VST3 export sounds at the notes and matches thrumwell-render of the
 same notes in timing and level and that the LV2 export matches the VST3 one as closely, that
 Ardour sees each build's seven named output buses, that a changed parameter survives saving
-and reopening the session in both builds, and that each own output of the VST3, exported
-alone, carries what thrumwell-render's stem of it carries. Everything runs in a temporary
+and reopening the session in both builds, that every value of the LV2 build as Ardour holds it
+equals the value in the state the plug-in saved (after creating and after reopening), that each
+own output of the VST3, exported alone, carries what thrumwell-render's stem of it carries, and
+that a session whose LV2 state string was edited (a crafted size prefix, or a parameter that
+differs from Ardour's) opens, plays and keeps Ardour's values. Everything runs in a temporary
 folder (Ardour's and the plug-in's configuration included) and every step is bounded in time.
 """
 

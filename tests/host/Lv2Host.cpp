@@ -327,5 +327,10 @@ int Lv2Host::Window::resizeFunction (LV2UI_Feature_Handle handle, int width, int
 {
     auto& window = *static_cast<Window*> (handle);
     window.resizeRequests.emplace_back (width, height);
+
+    // A host that takes the size makes its window fit the plug-in's.
+    if (window.resizeAnswer == 0 && window.parent != nullptr)
+        window.parent->setSize (width, height);
+
     return window.resizeAnswer;
 }

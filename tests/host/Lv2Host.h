@@ -92,7 +92,7 @@ public:
 
         std::vector<Event> events;
         std::vector<std::pair<int, int>> resizeRequests;
-        int resizeAnswer = 0; // what the host's ui_resize returns
+        int resizeAnswer = 0; // what the host's ui_resize returns; 0 also resizes the parent
 
     private:
         static void writeFunction (LV2UI_Controller, uint32_t port, uint32_t size, uint32_t protocol, const void* data);

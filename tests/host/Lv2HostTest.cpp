@@ -214,3 +214,52 @@ TEST_F (Lv2Hosted, AKnobDraggedInTheWindowReachesTheHostsPortWithinATouch)
     EXPECT_TRUE (window.events.empty());
     EXPECT_FLOAT_EQ (instance.savedParameter ("reverbSize"), last);
 }
+
+TEST_F (Lv2Hosted, TheRememberedZoomReachesTheHostAsASizeRequest)
+{
+    // The plug-in's own settings file, in the test's temporary home.
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Varnhollow/Thrumwell/EditorSettings.xml");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<EDITOR zoom=\"125\"/>"));
+
+    Lv2Host::Instance instance (*host);
+    ASSERT_TRUE (instance.isValid());
+    instance.run (64);
+
+    {
+        Lv2Host::Window window (*host, instance);
+        ASSERT_TRUE (window.isValid());
+
+        unsigned long pluginWindow = 0;
+        for (int attempt = 0; attempt < 100 && pluginWindow == 0; ++attempt)
+        {
+            window.pump (50);
+            pluginWindow = x11_test::findWindowOfSize (window.parentWindow(), 1375, 875);
+        }
+        ASSERT_NE (pluginWindow, 0ul) << "no plug-in window of 1375 x 875";
+        ASSERT_FALSE (window.resizeRequests.empty());
+        EXPECT_EQ (window.resizeRequests.back(), std::make_pair (1375, 875));
+        window.pump (500);
+
+        // What the host's window shows, for a look at the whole zoomed window.
+        const auto pixels = x11_test::pixels (window.parentWindow(), 1375, 875);
+        ASSERT_EQ (pixels.size(), (size_t) (1375 * 875));
+        juce::Image image (juce::Image::RGB, 1375, 875, false);
+        for (int y = 0; y < 875; ++y)
+            for (int x = 0; x < 1375; ++x)
+                image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | pixels[(size_t) (y * 1375 + x)])));
+
+        const auto file = juce::File (THRUMWELL_SCREENSHOT_DIR).getChildFile ("lv2-window-zoom-125.png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+
+        // The bottom right corner is the editor's own background, not the host's.
+        EXPECT_NE (pixels.back(), 0ul);
+    }
+
+    settings.deleteFile();
+}

@@ -23,7 +23,8 @@ target_compile_definitions (thrumwell_host_tests PRIVATE
     JUCE_LOG_ASSERTIONS=1
     THRUMWELL_VST3_BUNDLE="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>/VST3/Thrumwell.vst3"
     THRUMWELL_ARTEFACTS="${CMAKE_BINARY_DIR}/Thrumwell_artefacts/$<CONFIG>"
-    THRUMWELL_INSTALL_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/install-bundles.sh")
+    THRUMWELL_INSTALL_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/install-bundles.sh"
+    THRUMWELL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 
 find_package (X11 REQUIRED)
 find_package (PkgConfig REQUIRED)

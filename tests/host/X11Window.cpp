@@ -131,6 +131,31 @@ namespace x11_test
         return sent;
     }
 
+    std::vector<unsigned long> pixels (unsigned long window, int width, int height)
+    {
+        auto* d = display();
+        if (d == nullptr || width <= 0 || height <= 0)
+            return {};
+
+        auto* image =
+            XGetImage (d, (Window) window, 0, 0, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return {};
+
+        std::vector<unsigned long> result;
+        result.reserve ((size_t) (width * height));
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i)
+            {
+                const auto pixel = XGetPixel (image, i, j);
+                result.push_back ((((pixel & image->red_mask) >> 16) << 16) | (((pixel & image->green_mask) >> 8) << 8)
+                                  | (pixel & image->blue_mask));
+            }
+
+        XDestroyImage (image);
+        return result;
+    }
+
     long meanColour (unsigned long window, int x, int y, int width, int height)
     {
         auto* d = display();

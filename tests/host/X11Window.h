@@ -4,6 +4,8 @@
     for the editor test: finding the plug-in's window, pressing on it like a pointer would, and
     reading its pixels. Uses its own display connection. No JUCE here: Xlib's macros clash with
     JUCE's names. */
+#include <vector>
+
 namespace x11_test
 {
     /** The most deeply nested window under `parent` that has exactly this size, or 0. */
@@ -19,6 +21,9 @@ namespace x11_test
     /** Sends a pointer move to (x, y) of the window with the left button held, as the X server
         does while a control is dragged. */
     bool sendDrag (unsigned long window, int x, int y);
+
+    /** The window's pixels (0xRRGGBB, row by row), or empty when they can't be read. */
+    std::vector<unsigned long> pixels (unsigned long window, int width, int height);
 
     /** The mean colour (0xRRGGBB) of the window's pixels in a rectangle, or -1. */
     long meanColour (unsigned long window, int x, int y, int width, int height);

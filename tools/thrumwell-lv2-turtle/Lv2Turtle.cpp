@@ -465,14 +465,16 @@ namespace Lv2Turtle
         const auto resizable = editor != nullptr && editor->isResizable();
 
         // ui:noUserResize is a feature, not extension data; opts:interface is extension data
-        // (the UI answers it), not a feature.
+        // (the UI answers it), not a feature. ui:touch frames the window's gestures for the
+        // host's automation recording.
         juce::String out;
         out << prefixes ({ "lv2", "opts", "param", "ui", "urid" }) << "\n"
             << "<" << uiUri (info) << ">\n"
             << "\tlv2:extensionData ui:idleInterface , opts:interface , ui:resize ;\n"
             << "\tlv2:requiredFeature ui:idleInterface , urid:map , ui:parent , "
                "<http://lv2plug.in/ns/ext/instance-access> ;\n"
-            << "\tlv2:optionalFeature " << (resizable ? "ui:resize" : "ui:noUserResize") << " , opts:options ;\n"
+            << "\tlv2:optionalFeature " << (resizable ? "ui:resize" : "ui:noUserResize")
+            << " , opts:options , ui:touch ;\n"
             << "\topts:supportedOption ui:scaleFactor , param:sampleRate .\n";
         return out;
     }
