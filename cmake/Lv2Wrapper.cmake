@@ -9,8 +9,9 @@
 # files in cmake/lv2/:
 #   ParameterPorts.inc  every parameter an input control port, the host's value applied on change
 #   GuardedRetrieve.inc the state string through source/processor/Lv2StateString
-#   UiInstance.inc      the window's changes written to the host's ports with ui:touch, and the
-#                       host's answer to a size request recorded for the editor (HostResize.h)
+#   UiInstance.inc      the window's changes written to the host's ports with ui:touch, and every
+#                       size the editor takes (a new zoom) asked of the host; when the host
+#                       refuses, the editor gets the host's size back through its bounds
 # tools/thrumwell-lv2-turtle describes the same ports. The copy is regenerated whenever the
 # installed wrapper or a replacement changes, and configuring fails if the wrapper no longer
 # has the expected shape, so a JUCE update can't silently drop a part.
@@ -64,7 +65,7 @@ function (thrumwell_lv2_replace begin end end_included replacement)
 endfunction()
 
 thrumwell_lv2_replace ("#include <juce_audio_processors/format_types/juce_LV2Common.h>\n" "" FALSE
-    "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"processor/HostResize.h\"\n#include \"processor/Lv2StateString.h\"\n")
+    "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"processor/Lv2StateString.h\"\n")
 
 thrumwell_lv2_replace ("class ParameterStorage : private AudioProcessorListener\n" "enum class PortKind" FALSE
     "${thrumwell_lv2_ParameterPorts}")

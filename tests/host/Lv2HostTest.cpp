@@ -215,11 +215,53 @@ TEST_F (Lv2Hosted, AKnobDraggedInTheWindowReachesTheHostsPortWithinATouch)
     EXPECT_FLOAT_EQ (instance.savedParameter ("reverbSize"), last);
 }
 
-TEST_F (Lv2Hosted, TheRememberedZoomReachesTheHostAsASizeRequest)
+namespace
 {
-    // The plug-in's own settings file, in the test's temporary home.
-    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("Varnhollow/Thrumwell/EditorSettings.xml");
+    juce::File editorSettings()
+    {
+        // The plug-in's own settings file, in the test's temporary home.
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+            .getChildFile ("Varnhollow/Thrumwell/EditorSettings.xml");
+    }
+
+    /** The plug-in's X window of this size inside the host's, once it is there (0 if never). */
+    unsigned long pluginWindowOfSize (Lv2Host::Window& window, int width, int height)
+    {
+        for (int attempt = 0; attempt < 60; ++attempt)
+        {
+            window.pump (50);
+            if (const auto found = x11_test::findWindowOfSize (window.parentWindow(), width, height))
+                return found;
+        }
+        return 0;
+    }
+
+    /** What the host's window shows, as a PNG in the screenshot folder. */
+    void writeScreenshot (Lv2Host::Window& window, int width, int height, const juce::String& name)
+    {
+        const auto pixels = x11_test::pixels (window.parentWindow(), width, height);
+        ASSERT_EQ (pixels.size(), (size_t) (width * height));
+        juce::Image image (juce::Image::RGB, width, height, false);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | pixels[(size_t) (y * width + x)])));
+
+        const auto file = juce::File (THRUMWELL_SCREENSHOT_DIR).getChildFile (name + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+
+    class Lv2HostedZoom : public Lv2Hosted, public ::testing::WithParamInterface<bool>
+    {};
+} // namespace
+
+TEST_P (Lv2HostedZoom, AZoomChangeIsAskedOfTheHostAndARefusalLeavesTheWindowWhole)
+{
+    const auto hostAccepts = GetParam();
+    const auto settings = editorSettings();
     ASSERT_TRUE (settings.getParentDirectory().createDirectory());
     ASSERT_TRUE (settings.replaceWithText ("<EDITOR zoom=\"125\"/>"));
 
@@ -228,38 +270,46 @@ TEST_F (Lv2Hosted, TheRememberedZoomReachesTheHostAsASizeRequest)
     instance.run (64);
 
     {
+        // The remembered zoom is the first size the window asks for.
         Lv2Host::Window window (*host, instance);
         ASSERT_TRUE (window.isValid());
-
-        unsigned long pluginWindow = 0;
-        for (int attempt = 0; attempt < 100 && pluginWindow == 0; ++attempt)
-        {
-            window.pump (50);
-            pluginWindow = x11_test::findWindowOfSize (window.parentWindow(), 1375, 875);
-        }
-        ASSERT_NE (pluginWindow, 0ul) << "no plug-in window of 1375 x 875";
+        const auto view = pluginWindowOfSize (window, 1375, 875);
+        ASSERT_NE (view, 0ul) << "no plug-in window of 1375 x 875";
         ASSERT_FALSE (window.resizeRequests.empty());
         EXPECT_EQ (window.resizeRequests.back(), std::make_pair (1375, 875));
-        window.pump (500);
+        window.pump (300);
+        if (hostAccepts)
+            writeScreenshot (window, 1375, 875, "lv2-window-zoom-125");
 
-        // What the host's window shows, for a look at the whole zoomed window.
-        const auto pixels = x11_test::pixels (window.parentWindow(), 1375, 875);
-        ASSERT_EQ (pixels.size(), (size_t) (1375 * 875));
-        juce::Image image (juce::Image::RGB, 1375, 875, false);
-        for (int y = 0; y < 875; ++y)
-            for (int x = 0; x < 1375; ++x)
-                image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | pixels[(size_t) (y * 1375 + x)])));
+        // A right-click on the title resets the zoom: the window asks for 1100 x 700.
+        window.resizeAnswer = hostAccepts ? 0 : 1;
+        window.resizeRequests.clear();
+        ASSERT_TRUE (x11_test::sendButton (view, 75, 32, true, 3));
+        ASSERT_TRUE (x11_test::sendButton (view, 75, 32, false, 3));
+        for (int attempt = 0; attempt < 100 && window.resizeRequests.empty(); ++attempt)
+            window.pump (20);
+        ASSERT_FALSE (window.resizeRequests.empty());
+        EXPECT_EQ (window.resizeRequests.back(), std::make_pair (1100, 700));
 
-        const auto file = juce::File (THRUMWELL_SCREENSHOT_DIR).getChildFile ("lv2-window-zoom-125.png");
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-
-        // The bottom right corner is the editor's own background, not the host's.
-        EXPECT_NE (pixels.back(), 0ul);
+        if (hostAccepts)
+        {
+            EXPECT_NE (pluginWindowOfSize (window, 1100, 700), 0ul);
+        }
+        else
+        {
+            // Refused: the window keeps the host's size and the editor draws into all of it.
+            window.pump (500);
+            EXPECT_NE (x11_test::findWindowOfSize (window.parentWindow(), 1375, 875), 0ul);
+            EXPECT_EQ (x11_test::findWindowOfSize (window.parentWindow(), 1100, 700), 0ul);
+            writeScreenshot (window, 1375, 875, "lv2-window-zoom-refused");
+            const auto corner = x11_test::meanColour (window.parentWindow(), 1300, 820, 40, 40);
+            EXPECT_GT (corner, 0) << "the bottom right corner is not drawn";
+        }
     }
 
     settings.deleteFile();
 }
+
+INSTANTIATE_TEST_SUITE_P (Hosts, Lv2HostedZoom, ::testing::Bool(),
+                          [] (const auto& testInfo)
+                          { return std::string (testInfo.param ? "Accepting" : "Refusing"); });

@@ -85,8 +85,10 @@ namespace KitPortDocs
             const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&p);
             const auto found = ranged != nullptr ? docs.find (ranged->getParameterID()) : docs.end();
 
-            // A parameter that no page shows keeps its name as its help text.
-            return found != docs.end() ? found->second : Lv2Turtle::PortDocs { p.getName (1024), {}, {} };
+            // A parameter that no page shows (yet) keeps its name as its help text, in a group
+            // of its own.
+            return found != docs.end() ? found->second
+                                       : Lv2Turtle::PortDocs { p.getName (1024), symbolFor ("Kit"), "Kit" };
         };
     }
 } // namespace KitPortDocs
