@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
     juce::MemoryBlock randomBlock (juce::Random& random, size_t size)
@@ -10,6 +12,16 @@ namespace
         for (size_t i = 0; i < size; ++i)
             block[i] = (char) random.nextInt (256);
         return block;
+    }
+
+    // juce::MemoryBlock's operator== hands a null pointer to memcmp for empty blocks.
+    ::testing::AssertionResult sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        if (a.getSize() != b.getSize())
+            return ::testing::AssertionFailure() << a.getSize() << " bytes, not " << b.getSize();
+        if (a.getSize() > 0 && std::memcmp (a.getData(), b.getData(), a.getSize()) != 0)
+            return ::testing::AssertionFailure() << "other bytes";
+        return ::testing::AssertionSuccess();
     }
 
     bool decodes (const juce::String& text, juce::MemoryBlock& result)
@@ -55,13 +67,13 @@ TEST (Lv2StateString, DecodesWhatTheFrameworkEncodesForEverySize)
         const auto original = randomBlock (random, size);
         juce::MemoryBlock decoded;
         ASSERT_TRUE (decodes (original.toBase64Encoding(), decoded)) << size;
-        EXPECT_EQ (decoded, original) << size;
+        EXPECT_TRUE (sameBytes (decoded, original)) << size;
     }
 
     const auto large = randomBlock (random, 100000);
     juce::MemoryBlock decoded;
     ASSERT_TRUE (decodes (large.toBase64Encoding(), decoded));
-    EXPECT_EQ (decoded, large);
+    EXPECT_TRUE (sameBytes (decoded, large));
 }
 
 TEST (Lv2StateString, StopsAtTheFirstZeroByteAndNeverReadsPastTheSize)
@@ -72,7 +84,7 @@ TEST (Lv2StateString, StopsAtTheFirstZeroByteAndNeverReadsPastTheSize)
     // Without its terminator, exactly as long as its characters.
     std::vector<char> exact (text.begin(), text.end());
     ASSERT_TRUE (Lv2StateString::decode (exact.data(), exact.size(), decoded));
-    EXPECT_EQ (decoded, juce::MemoryBlock ("abc", 3));
+    EXPECT_TRUE (sameBytes (decoded, juce::MemoryBlock ("abc", 3)));
 
     // Cut short by the size given, or by a zero byte inside it.
     EXPECT_FALSE (Lv2StateString::decode (exact.data(), exact.size() - 1, decoded));
@@ -86,7 +98,7 @@ TEST_P (Lv2StateStringBroken, IsRefusedAndLeavesTheResultAlone)
 {
     juce::MemoryBlock result ("kept", 4);
     EXPECT_FALSE (decodes (GetParam().text, result)) << GetParam().text;
-    EXPECT_EQ (result, juce::MemoryBlock ("kept", 4));
+    EXPECT_TRUE (sameBytes (result, juce::MemoryBlock ("kept", 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P (Texts, Lv2StateStringBroken, ::testing::ValuesIn (brokenTexts),
