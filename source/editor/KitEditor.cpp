@@ -43,12 +43,16 @@ KitEditor::Layout KitEditor::computeLayout (int w, int numSounds, int padsPerRow
     layout.zoomButton = { w - 72, 22, 52, 20 };
     layout.soundViewButton = { 156, 16, 70, 24 };
     layout.patternViewButton = { 228, 16, 70, 24 };
+    layout.undoButton = { w / 2 + 414, 15, 26, 26 };
+    layout.redoButton = { w / 2 + 444, 15, 26, 26 };
 
     for (int i = 0; i < numSounds; ++i)
         layout.pads.push_back ({ 20 + (i % cols) * (padWidth + 10), 56 + padRowHeight * (i / cols), padWidth, 72 });
 
     layout.waveView = { 20, h + 58, w - 40, 112 };
     layout.page = { 20, h + 182, w - 40, 272 };
+    // Right of the page's groups, which never reach this far (the layout test checks).
+    layout.designPanel = { w - 20 - DesignPanel::width, h + 182, DesignPanel::width, 272 };
     layout.sharedPage = { 20, h + 470, 500, 136 };
     layout.exportButton = { 560, h + 496, 170, 30 };
     layout.exportKitButton = { 560, h + 534, 170, 30 };
@@ -165,7 +169,16 @@ KitEditor::KitEditor (KitProcessor& processorToUse)
     soundViewButton.onClick = [this] { showPatternView (false); };
     patternViewButton.onClick = [this] { showPatternView (true); };
 
+    undoButton.onClick = [this] { processor.editHistory().undo(); };
+    redoButton.onClick = [this] { processor.editHistory().redo(); };
+    content.addAndMakeVisible (undoButton);
+    content.addAndMakeVisible (redoButton);
+
+    designPanel = std::make_unique<DesignPanel> (processor);
+    content.addAndMakeVisible (*designPanel);
+
     selectSound (0);
+    refreshHistory();
     EditorFocus::leaveKeysToHost (content);
 
     // A remembered zoom too large for the display opens at the largest step that fits (the
@@ -227,6 +240,9 @@ void KitEditor::resized()
     zoomButton.setBounds (layout.zoomButton);
     soundViewButton.setBounds (layout.soundViewButton);
     patternViewButton.setBounds (layout.patternViewButton);
+    undoButton.setBounds (layout.undoButton);
+    redoButton.setBounds (layout.redoButton);
+    designPanel->setBounds (layout.designPanel);
 
     for (size_t i = 0; i < pads.size(); ++i)
         pads[i]->setBounds (layout.pads[i]);
@@ -272,6 +288,15 @@ void KitEditor::selectSound (int sound)
     dragTile->repaint();
 
     exportButton.setButtonText ("Export " + info.name + "...");
+
+    // The dice of a page throw every sound shown on it (the hats share theirs).
+    auto pageSounds = 0u;
+    for (size_t i = 0; i < kit().pads.size(); ++i)
+        if (kit().pads[i].page == info.page)
+            pageSounds |= 1u << i;
+
+    designPanel->setPageSounds (pageSounds);
+    designPanel->setVisible (! patternShown); // it stands beside the page, not the pattern
     repaint();
 }
 
@@ -305,10 +330,39 @@ void KitEditor::mouseDown (const juce::MouseEvent& event)
         resetZoom();
 }
 
-bool KitEditor::keyPressed (const juce::KeyPress&)
+bool KitEditor::keyPressed (const juce::KeyPress& key)
 {
-    // No shortcuts of the window's own yet: every key goes on to the host.
-    return false;
+    // Ctrl+Z (Cmd+Z on a Mac) undoes, with Shift, or Ctrl+Y, redoes; every other key goes on to
+    // the host.
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    auto& history = processor.editHistory();
+
+    if (code == 'Z' && ! mods.isShiftDown())
+        history.undo();
+    else if ((code == 'Z' && mods.isShiftDown()) || (code == 'Y' && ! mods.isShiftDown()))
+        history.redo();
+    else
+        return false;
+
+    refreshHistory();
+    return true;
+}
+
+void KitEditor::refreshHistory()
+{
+    const auto& history = processor.editHistory();
+    if (history.getVersion() == lastHistoryVersion)
+        return;
+
+    lastHistoryVersion = history.getVersion();
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+    undoButton.setTooltip (history.canUndo() ? "Undo " + history.undoName() + " (Ctrl+Z)" : "Nothing to undo");
+    redoButton.setTooltip (history.canRedo() ? "Redo " + history.redoName() + " (Ctrl+Shift+Z)" : "Nothing to redo");
 }
 
 void KitEditor::timerCallback()
@@ -317,6 +371,8 @@ void KitEditor::timerCallback()
     presetBar.refresh();
     refreshOutputsAndFlashes();
     refreshNotes();
+    refreshHistory();
+    designPanel->refresh();
     refreshWave();
 
     if (patternShown)
@@ -394,11 +450,14 @@ double KitEditor::parameterFingerprint() const
 
 void KitEditor::refreshWave()
 {
+    // The kit set aside in the other slot plays too while Morph is in use.
     const auto fingerprint = parameterFingerprint();
-    if (fingerprint == lastFingerprint && selectedSound == lastRenderedSound)
+    const auto slotsVersion = processor.kitSlots().exchange().version();
+    if (fingerprint == lastFingerprint && slotsVersion == lastSlotsVersion && selectedSound == lastRenderedSound)
         return;
 
     lastFingerprint = fingerprint;
+    lastSlotsVersion = slotsVersion;
     lastRenderedSound = selectedSound;
 
     const auto wet = processor.renderOffline (selectedSound, true, 44100.0, 10.0);

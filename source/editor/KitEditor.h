@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlPage.h"
+#include "DesignControls.h"
 #include "DrumLookAndFeel.h"
 #include "ElidedText.h"
 #include "presets/PresetBar.h"
@@ -138,6 +139,7 @@ public:
     struct Layout
     {
         juce::Rectangle<int> presetBar, outputsButton, notesButton, zoomButton, soundViewButton, patternViewButton;
+        juce::Rectangle<int> undoButton, redoButton, designPanel;
         std::vector<juce::Rectangle<int>> pads;
         juce::Rectangle<int> waveView, page, sharedPage, exportButton, exportKitButton, dragTile, statusLabel;
         int padGridHeight = 0;
@@ -169,6 +171,9 @@ public:
     int getNumPages() const noexcept { return (int) pages.size(); }
     ControlPage& getSharedPage() noexcept { return *sharedPage; }
     DragTile& getDragTile() noexcept { return *dragTile; }
+    IconButton& getUndoButton() noexcept { return undoButton; }
+    IconButton& getRedoButton() noexcept { return redoButton; }
+    DesignPanel& getDesignPanel() noexcept { return *designPanel; }
 
     /** The two popups the header buttons open (shown in call-out boxes). */
     std::unique_ptr<juce::Component> createOutputsPopup();
@@ -204,6 +209,11 @@ private:
     std::unique_ptr<DragTile> dragTile;
     ElidedText::Label statusLabel;
     std::unique_ptr<juce::FileChooser> chooser;
+    IconButton undoButton { "Undo", IconButton::Icon::undo };
+    IconButton redoButton { "Redo", IconButton::Icon::redo };
+    std::unique_ptr<DesignPanel> designPanel;
+    int lastHistoryVersion = -1;
+    juce::uint32 lastSlotsVersion = 0;
     juce::TextButton soundViewButton, patternViewButton;
     std::unique_ptr<PatternView> patternView;
     bool patternShown = false;
@@ -231,6 +241,7 @@ private:
     void refreshOutputsAndFlashes();
     void refreshNotes();
     void refreshWave();
+    void refreshHistory();
     double parameterFingerprint() const;
     void showZoomMenu();
     void requestZoomedSize (int percent);

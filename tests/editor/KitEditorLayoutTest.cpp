@@ -65,6 +65,9 @@ TEST (KitEditorLayout, ChildrenAreStackedInConstructionOrder)
     expected.push_back (&e.getPatternView());
     expected.push_back (&e.getSoundViewButton());
     expected.push_back (&e.getPatternViewButton());
+    expected.push_back (&e.getUndoButton());
+    expected.push_back (&e.getRedoButton());
+    expected.push_back (&e.getDesignPanel());
 
     // Every child sits in the zoomed content, the editor's one child. The tooltip window is a
     // child too (made first, with the content as its parent).
