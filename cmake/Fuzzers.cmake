@@ -1,4 +1,5 @@
-# libFuzzer targets for the hostile-input paths (state blobs, preset files, default notes).
+# libFuzzer targets for the hostile-input paths (state blobs, preset files, default notes, the
+# Standalone's settings file).
 # A separate build tree configured with clang; scripts/run-fuzzers.sh sets it up and runs them.
 # Everything in this tree, JUCE included, is built with the sanitizers, so a fault anywhere on
 # the input's path is reported.
@@ -44,6 +45,7 @@ thrumwell_add_fuzzer (thrumwell_state_fuzzer StateFuzzer.cpp)
 thrumwell_add_fuzzer (thrumwell_preset_fuzzer PresetFuzzer.cpp)
 thrumwell_add_fuzzer (thrumwell_default_notes_fuzzer DefaultNotesFuzzer.cpp)
 thrumwell_add_fuzzer (thrumwell_process_block_fuzzer ProcessBlockFuzzer.cpp)
+thrumwell_add_fuzzer (thrumwell_settings_fuzzer SettingsFileFuzzer.cpp)
 
 # Through the component's setState: the VST3 wrapper (the guarded copy, cmake/Vst3Wrapper.cmake)
 # is compiled into the fuzzer, which calls its factory as a host would.

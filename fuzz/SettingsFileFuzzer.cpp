@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the Standalone app's settings reader as the contents of its settings
+// file, then does with what it accepted what JUCE's standalone window does (decode the plug-in
+// state, parse the audio setup, read the window position), and checks that accepted settings
+// save and load back unchanged.
+
+#include "FuzzSupport.h"
+
+#include "presets/SettingsFile.h"
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzz::initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static const auto file = juce::File ("~/.config").getChildFile ("Thrumwell.settings");
+    fuzz::writeBytes (file, data, size);
+
+    juce::PropertySet values;
+    const auto outcome = SettingsFile::load (file, values);
+
+    if (outcome != SettingsFile::Outcome::loaded)
+    {
+        fuzz::require (values.getAllProperties().size() == 0, "a refused file left values behind");
+        return 0;
+    }
+
+    juce::MemoryBlock state;
+    if (values.containsKey ("filterState"))
+    {
+        fuzz::require (state.fromBase64Encoding (values.getValue ("filterState")), "the state doesn't decode");
+        fuzz::require (state.getSize() <= (size_t) SettingsFile::maxStateBytes, "the state is larger than allowed");
+    }
+
+    juce::ignoreUnused (values.getXmlValue ("audioSetup"), values.getIntValue ("windowX"),
+                        values.getBoolValue ("shouldMuteInput"));
+
+    const auto saved = file.getSiblingFile ("Saved.settings");
+    fuzz::require (SettingsFile::save (saved, values), "accepted settings can't be saved");
+
+    juce::PropertySet again;
+    fuzz::require (SettingsFile::load (saved, again) == SettingsFile::Outcome::loaded, "saved settings are refused");
+    fuzz::require (again.getAllProperties() == values.getAllProperties(), "saved settings load back differently");
+    return 0;
+}
