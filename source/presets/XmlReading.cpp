@@ -9,9 +9,62 @@ namespace XmlReading
 {
     namespace
     {
+        // Strict UTF-8: the framework's own check lets overlong forms (C0 BA for ':') and
+        // encoded surrogates through, which its parser then reads differently from its writer.
+        bool isStrictUtf8 (const char* text, size_t length)
+        {
+            const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+            for (size_t i = 0; i < length;)
+            {
+                const auto lead = bytes[i];
+
+                if (lead < 0x80)
+                {
+                    ++i;
+                    continue;
+                }
+
+                size_t count = 0;
+                unsigned char low = 0x80, high = 0xbf;
+
+                if (lead >= 0xc2 && lead <= 0xdf)
+                    count = 1;
+                else if (lead >= 0xe0 && lead <= 0xef)
+                {
+                    count = 2;
+                    low = lead == 0xe0 ? 0xa0 : 0x80;
+                    high = lead == 0xed ? 0x9f : 0xbf;
+                }
+                else if (lead >= 0xf0 && lead <= 0xf4)
+                {
+                    count = 3;
+                    low = lead == 0xf0 ? 0x90 : 0x80;
+                    high = lead == 0xf4 ? 0x8f : 0xbf;
+                }
+                else
+                    return false;
+
+                if (i + count >= length)
+                    return false; // cut short
+
+                for (size_t k = 1; k <= count; ++k)
+                {
+                    const auto c = bytes[i + k];
+
+                    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xbf))
+                        return false;
+                }
+
+                i += count + 1;
+            }
+
+            return true;
+        }
+
         bool isAcceptable (const char* text, size_t length)
         {
-            if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
+            if (! isStrictUtf8 (text, length))
                 return false;
 
             int elements = 0;
