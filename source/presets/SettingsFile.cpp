@@ -26,6 +26,38 @@ namespace SettingsFile
             return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
         }
 
+        bool isPlainName (const juce::String& name)
+        {
+            return name.isNotEmpty()
+                   && name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.:");
+        }
+
+        // What an element inside a value (the audio setup) may hold: plain ASCII names, which
+        // come back spelt the same after a save, and no text followed by an element at any
+        // depth. The framework's single-line writer, which turns the element into the value's
+        // text, writes out a null line ending (strlen of null) after such text.
+        bool isPlainValueElement (const juce::XmlElement& element)
+        {
+            if (! isPlainName (element.getTagName()))
+                return false;
+
+            for (int i = 0; i < element.getNumAttributes(); ++i)
+                if (! isPlainName (element.getAttributeName (i)))
+                    return false;
+
+            bool sawText = false;
+
+            for (const auto* child : element.getChildIterator())
+            {
+                if (child->isTextElement())
+                    sawText = true;
+                else if (sawText || ! isPlainValueElement (*child))
+                    return false;
+            }
+
+            return true;
+        }
+
         bool readInto (const juce::XmlElement& root, juce::StringPairArray& properties)
         {
             if (root.getTagName() != fileTag)
@@ -43,6 +75,10 @@ namespace SettingsFile
                     continue;
 
                 const auto* child = element->getFirstChildElement();
+
+                if (child != nullptr && ! isPlainValueElement (*child))
+                    return false;
+
                 properties.set (name, child != nullptr ? child->toString (
                                           juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                                        : element->getStringAttribute (valueAttribute));

@@ -126,6 +126,10 @@ namespace
             Damage { "OtherRoot", "<SETTINGS><VALUE name=\"a\" val=\"1\"/></SETTINGS>" },
             Damage { "OtherChild", "<PROPERTIES><ITEM name=\"a\" val=\"1\"/></PROPERTIES>" },
             Damage { "TwoElementsInAValue", "<PROPERTIES><VALUE name=\"a\"><x/><y/></VALUE></PROPERTIES>" },
+            // The framework's single-line writer would follow the text with a null string.
+            Damage {
+                "TextBeforeAnElementInAValue",
+                "<PROPERTIES><VALUE name=\"audioSetup\"><DEVICESETUP>t<MIDIINPUT/></DEVICESETUP></VALUE></PROPERTIES>" },
             Damage { "NotXml", std::string ("\x00\x01\x02\xff binary", 11) },
             Damage { "Truncated", "<PROPERTIES><VALUE name=\"a\" val=" },
             Damage { "TooBig", "<PROPERTIES>" + std::string (2 << 20, ' ') + "</PROPERTIES>" }),
