@@ -35,15 +35,35 @@ TEST_P (PresetName, FindsTheOnePresetMeantOrSaysWhyNot)
 
 INSTANTIATE_TEST_SUITE_P (
     Names, PresetName,
-    ::testing::Values (PresetNameCase { "ExactName", "Factory/Jungle", "Factory/Jungle", "" },
-                       PresetNameCase { "ExactNameBeatsOtherCases", "jungle", "jungle", "" },
-                       PresetNameCase { "AnyCase", "factory/jungle", "Factory/Jungle", "" },
-                       PresetNameCase { "LastPart", "loose kit", "Mine/Loose Kit", "" },
-                       PresetNameCase { "AmbiguousLastPart", "tight", "",
-                                        "the preset name 'tight' is ambiguous: Drums/Tight, Factory/Tight" },
-                       PresetNameCase { "NoPartialWords", "Jung", "", "unknown preset 'Jung'" },
-                       PresetNameCase { "NoPathOutside", "../Factory/Jungle", "", "unknown preset" }),
+    ::testing::Values (
+        PresetNameCase { "ExactName", "Factory/Jungle", "Factory/Jungle", "" },
+        PresetNameCase { "ExactNameBeatsOtherCases", "jungle", "jungle", "" },
+        PresetNameCase { "AnyCase", "factory/jungle", "Factory/Jungle", "" },
+        PresetNameCase { "LastPart", "loose kit", "Mine/Loose Kit", "" },
+        PresetNameCase { "AmbiguousLastPart", "tight", "",
+                         "the preset name 'tight' is ambiguous: Drums/Tight, Factory/Tight" },
+        PresetNameCase { "NoPartialWords", "Jung", "", "unknown preset 'Jung'" },
+        PresetNameCase { "PartOfANameListsTheCandidates", "jungle b", "",
+                         "unknown preset 'jungle b'; did you mean Drums/Jungle Break?" },
+        PresetNameCase { "ManyCandidates", "jung", "", "did you mean Drums/Jungle Break, Factory/Jungle, jungle?" },
+        PresetNameCase { "NoCandidates", "Gabber", "", "unknown preset 'Gabber' (see 'thrumwell-render presets')" },
+        PresetNameCase { "NoPathOutside", "../Factory/Jungle", "", "unknown preset" }),
     [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+TEST (PresetOption, AnUnknownNameListsTheFactoryPresetsThatHoldIt)
+{
+    const auto folder = freshFolder ("preset-candidates");
+    for (const auto& [typed, expected] :
+         { std::pair<const char*, const char*> { "Synthwave",
+                                                 "unknown preset 'Synthwave'; did you mean Factory/Synthwave "
+                                                 "84, Factory/Synthwave Night Drive?" },
+           std::pair<const char*, const char*> { "808", "unknown preset '808'; did you mean Factory/808 Machine?" } })
+    {
+        const auto run = runTool ({ "demo", "-o", folder.getChildFile ("x.wav").getFullPathName(), "--preset", typed });
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.err.contains (expected)) << run.err;
+    }
+}
 
 TEST (PresetOption, LoadsAPresetByItsLastNameOrAFileByItsPath)
 {

@@ -183,6 +183,7 @@ namespace render
                 outputOption (demo);
                 renderOptions (demo);
                 kitOptions (demo);
+                messageOptions (demo);
 
                 auto& midi =
                     command (Command::midi, "midi", "FILE.mid -o OUT.wav [options]", "Renders a Standard MIDI File.",
@@ -196,6 +197,7 @@ namespace render
                 renderOptions (midi);
                 midiOptions (midi);
                 kitOptions (midi);
+                messageOptions (midi);
 
                 auto& oneShots =
                     command (Command::oneshots, "oneshots", "-o DIR [options]",
@@ -210,6 +212,7 @@ namespace render
                     ->group ("One-shot options");
                 oneShotOptions (oneShots);
                 kitOptions (oneShots);
+                messageOptions (oneShots);
 
                 auto& pattern = command (
                     Command::pattern, "pattern", "-o OUT.wav | --midi-out OUT.mid [options]",
@@ -222,6 +225,7 @@ namespace render
                 renderOptions (pattern);
                 patternOptions (pattern);
                 kitOptions (pattern);
+                messageOptions (pattern);
 
                 command (Command::params, "params", "", "Lists the parameters: ID, name, range and default.", {});
                 command (Command::presets, "presets", "", "Lists the preset names as the preset bar shows them.", {});
@@ -420,6 +424,13 @@ namespace render
                              })
                     ->group (group)
                     ->multi_option_policy (CLI::MultiOptionPolicy::TakeAll);
+            }
+
+            void messageOptions (CLI::App& sub)
+            {
+                flagOption (sub, "-q,--quiet",
+                            "report problems only: no progress bar, notes, warnings or \"Wrote\" lines", options.quiet)
+                    ->group ("Messages");
             }
 
             void oneShotOptions (CLI::App& sub)

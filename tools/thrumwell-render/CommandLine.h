@@ -55,6 +55,7 @@ namespace render
         int bars = 4;
         double tempo = 120.0;
         juce::File midiOut; // the pattern as the Pattern view's drag tile writes it
+        bool quiet = false; // problems only
     };
 
     struct ParsedCommandLine

@@ -6,6 +6,8 @@
 #include "presets/XmlReading.h"
 #include "processor/KitProcessor.h"
 
+#include <algorithm>
+
 namespace render
 {
     namespace
@@ -14,6 +16,32 @@ namespace render
         constexpr juce::uint32 stateBlobMagic = 0x21324356;
 
         juce::String lastPart (const juce::String& name) { return name.fromLastOccurrenceOf ("/", false, false); }
+
+        /** "; did you mean A, B?" for the names that hold every word typed, ignoring case. */
+        juce::String candidatesFor (const juce::StringArray& names, const juce::String& typed)
+        {
+            const auto words = juce::StringArray::fromTokens (typed.toLowerCase(), " /", "");
+            if (words.isEmpty())
+                return {};
+
+            juce::StringArray found;
+            for (const auto& name : names)
+            {
+                const auto lower = name.toLowerCase();
+                if (std::all_of (words.begin(), words.end(),
+                                 [&lower] (const auto& word) { return lower.contains (word); }))
+                    found.add (name);
+            }
+
+            constexpr int shown = 8;
+            if (found.isEmpty())
+                return {};
+            const auto more = found.size() - shown;
+            if (more > 0)
+                found.removeRange (shown, more);
+            return "; did you mean " + found.joinIntoString (", ")
+                   + (more > 0 ? " or " + juce::String (more) + " more" : juce::String()) + "?";
+        }
     } // namespace
 
     juce::StringArray presetNames (KitProcessor& processor) { return processor.presetManager.presetList(); }
@@ -47,7 +75,8 @@ namespace render
             }
         }
 
-        problem = Problem::usage ("unknown preset '" + typed + "' (see 'thrumwell-render presets')");
+        problem = Problem::usage ("unknown preset '" + typed + "'" + candidatesFor (names, typed)
+                                  + " (see 'thrumwell-render presets')");
         return {};
     }
 

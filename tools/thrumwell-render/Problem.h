@@ -32,4 +32,19 @@ namespace render
 
     /** Writes one line "thrumwell-render: " and the text (a note about a choice the tool made). */
     void tell (std::ostream& err, const juce::String& text);
+
+    /** --quiet: while one lives, warn() and tell() write nothing; report() still does. */
+    class ScopedQuiet
+    {
+    public:
+        explicit ScopedQuiet (bool quiet) noexcept;
+        ~ScopedQuiet();
+
+    private:
+        bool previous;
+        JUCE_DECLARE_NON_COPYABLE (ScopedQuiet)
+    };
+
+    /** A stream that drops everything written to it (the messages --quiet leaves out). */
+    std::ostream& nowhere();
 } // namespace render

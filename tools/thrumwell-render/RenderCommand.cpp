@@ -215,6 +215,7 @@ namespace render
             juce::File mixFile; // the temporary one
             std::vector<std::pair<juce::String, juce::int64>> written; // what, samples
             juce::StringArray silentStems;
+            juce::StringArray rf64; // files too large for a plain WAV header
         };
 
         /** Everything that can be refused before a file is made: the outputs, the kit options,
@@ -360,6 +361,8 @@ namespace render
                                               ? "the WAV into " + options.output.getFullPathName()
                                               : results.mixDestination.file.getFullPathName(),
                                           mix.samplesWritten());
+            if (needsRf64 (mix.samplesWritten(), 2, options.format))
+                results.rf64.add (name);
             return {};
         }
 
@@ -417,6 +420,8 @@ namespace render
                 }
 
                 results.written.emplace_back (destinations[(int) bus].getFullPathName(), stems[bus]->samplesWritten());
+                if (needsRf64 (stems[bus]->samplesWritten(), 2, options.format))
+                    results.rf64.add (destinations[(int) bus].getFullPathName());
             }
 
             if (results.silentStems.size() == (int) stems.size())
@@ -456,13 +461,23 @@ namespace render
             }
         }
 
+        // A missing folder for the mix is made, as --stems makes its own, and goes again if the run fails.
         if (options.output != juce::File())
-            if (const auto text = checkWavDestination (options.output, results.mixDestination, true); text.isNotEmpty())
+        {
+            const auto parent = options.output.getParentDirectory();
+            auto text = options.output.isDirectory() || parent.isDirectory() ? juce::String()
+                                                                             : results.files.makeFolder (parent);
+            if (text.isEmpty())
+                text = checkWavDestination (options.output, results.mixDestination, true);
+            if (text.isNotEmpty())
                 return report (err, { text });
+        }
 
         // With the WAV on standard output, or streamed into what may be it (/dev/stdout on a
-        // pipe), every message goes to stderr.
-        auto& messages = options.outputToStdout || results.mixDestination.stream ? err : out;
+        // pipe), every message goes to stderr; with --quiet, nowhere.
+        auto& messages = options.quiet                                             ? nowhere()
+                         : options.outputToStdout || results.mixDestination.stream ? err
+                                                                                   : out;
 
         if (options.stemsFolder != juce::File())
             if (const auto text = results.files.makeFolder (options.stemsFolder); text.isNotEmpty())
@@ -479,6 +494,11 @@ namespace render
 
         for (const auto& note : job.notes)
             tell (err, note);
+
+        for (const auto& name : results.rf64)
+            warn (err, name
+                           + " is larger than 4 GiB, so it is an RF64 file, which many players cannot read "
+                             "(--bits 16 or a lower --sample-rate makes it smaller)");
 
         const LevelContext levelContext { options.stemsFolder != juce::File(), options.seed.has_value() };
         if (const auto level = levelWarning (results.meter, job.outputDecibels, levelContext); level.isNotEmpty())

@@ -88,6 +88,12 @@ namespace render
 
         const auto& options = parsed.options;
 
+        // --quiet: problems only, no progress bar, no notes, warnings or "Wrote" lines.
+        const ScopedQuiet quiet (options.quiet);
+        auto& messages = options.quiet ? nowhere() : out;
+        auto console = terminal;
+        console.errIsTerminal = terminal.errIsTerminal && ! options.quiet;
+
         switch (options.command)
         {
             case Command::help:
@@ -112,10 +118,10 @@ namespace render
             case Command::demo:
             case Command::midi:
             case Command::pattern:
-                return renderCommand (options, out, err, terminal);
+                return renderCommand (options, out, err, console);
 
             case Command::oneshots:
-                return oneShotsCommand (options, out, err, terminal);
+                return oneShotsCommand (options, messages, err, console);
         }
 
         return exitFailure;

@@ -23,6 +23,13 @@ namespace render
         return 24;
     }
 
+    bool needsRf64 (juce::int64 frames, int numChannels, SampleFormat format) noexcept
+    {
+        constexpr juce::int64 riffLimit = (juce::int64) 1 << 32;
+        constexpr juce::int64 headerBytes = 44;
+        return headerBytes + frames * numChannels * (bitsPerSample (format) / 8) >= riffLimit;
+    }
+
     WavFileOutput::WavFileOutput (const juce::File& fileToWrite, const juce::String& name, double rate, int channels,
                                   SampleFormat sampleFormat)
         : file (fileToWrite),

@@ -70,4 +70,8 @@ namespace render
                                const juce::String& destinationName, double sampleRate, SampleFormat format);
 
     int bitsPerSample (SampleFormat format) noexcept;
+
+    /** True when a WAV of this many frames is too large for a RIFF header, so that JUCE's
+        writer makes it an RF64 file (which many players cannot read). */
+    bool needsRf64 (juce::int64 frames, int numChannels, SampleFormat format) noexcept;
 } // namespace render

@@ -1,0 +1,63 @@
+#include "ToolTestHelpers.h"
+#include "WavOutput.h"
+
+#include <gtest/gtest.h>
+
+using namespace tool_test;
+
+TEST (MixOutput, IntoAFolderThatDoesNotExistMakesIt)
+{
+    const auto folder = freshFolder ("mix-folder");
+    const auto file = folder.getChildFile ("new/deeper/demo.wav");
+    const auto run = runTool ({ "demo", "-o", file.getFullPathName(), "--tail", "0.1" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (readWav (file).ok);
+    EXPECT_EQ (filesIn (file.getParentDirectory()), juce::StringArray ("demo.wav"));
+}
+
+TEST (MixOutput, KnowsWhenAWavOutgrowsItsHeaderAndBecomesRf64)
+{
+    using render::SampleFormat;
+    const auto minutes = [] (double m, double rate) { return (juce::int64) (m * 60.0 * rate); };
+
+    // A 59-minute song at 192 kHz in 32-bit float is 5.44 GB.
+    EXPECT_TRUE (render::needsRf64 (minutes (59.0, 192000.0), 2, SampleFormat::float32));
+    EXPECT_FALSE (render::needsRf64 (minutes (59.0, 44100.0), 2, SampleFormat::int24));
+    EXPECT_FALSE (render::needsRf64 ((((juce::int64) 1 << 32) - 44) / 8 - 1, 2, SampleFormat::float32));
+    EXPECT_TRUE (render::needsRf64 ((((juce::int64) 1 << 32) - 44) / 8 + 1, 2, SampleFormat::float32));
+}
+
+TEST (QuietRun, ReportsProblemsOnly)
+{
+    const auto folder = freshFolder ("quiet");
+    // A ride the kit has no sound for, and a level that drives the clipper: a note and a warning.
+    const auto midi = writeMidiFile (folder.getChildFile ("loud.mid"), { { 0, 36, 127, 240 }, { 0, 51, 100, 240 } });
+    const auto mix = folder.getChildFile ("loud.wav");
+    const juce::StringArray arguments { "midi",   midi.getFullPathName(),
+                                        "-o",     mix.getFullPathName(),
+                                        "--tail", "0.5",
+                                        "--set",  "kickClickType=Tick",
+                                        "--set",  "output=6" };
+
+    const auto talkative = runTool (arguments);
+    ASSERT_EQ (talkative.exitCode, 0) << talkative.err;
+    EXPECT_TRUE (talkative.err.contains ("left out 1 of 2 notes")) << talkative.err;
+    EXPECT_TRUE (talkative.err.contains ("warning: the level drove")) << talkative.err;
+    EXPECT_TRUE (talkative.out.startsWith ("Wrote ")) << talkative.out;
+
+    for (const auto* flag : { "--quiet", "-q" })
+    {
+        auto quietArguments = arguments;
+        quietArguments.add (flag);
+        const auto quiet = runTool (quietArguments);
+        ASSERT_EQ (quiet.exitCode, 0) << quiet.err;
+        EXPECT_TRUE (quiet.err.isEmpty()) << quiet.err;
+        EXPECT_TRUE (quiet.out.isEmpty()) << quiet.out;
+        EXPECT_TRUE (readWav (mix).ok);
+    }
+
+    const auto failed = runTool (
+        { "midi", folder.getChildFile ("none.mid").getFullPathName(), "-o", mix.getFullPathName(), "--quiet" });
+    EXPECT_EQ (failed.exitCode, 1);
+    EXPECT_TRUE (failed.err.contains ("MIDI file not found")) << failed.err;
+}
