@@ -129,8 +129,10 @@ TEST_F (Lv2Bundle, GivesEveryVst3ParameterAControlPortWithItsRangeDefaultChoices
         const auto is = [&types] (const juce::String& type)
         { return std::any_of (types.begin(), types.end(), [&] (auto& t) { return t.value() == lv2 + type; }); };
 
-        // Every port says what it is for.
+        // Every port says what it is for and where it belongs.
         EXPECT_FALSE (get (port.text, rdfs + "comment").value().isEmpty()) << get (port.text, lv2 + "symbol").value();
+        EXPECT_TRUE (get (get (port.text, pg + "group").text, rdfs + "label").isLiteral())
+            << get (port.text, lv2 + "symbol").value();
 
         // The wrapper's own control ports (free wheeling, enabled) have a designation.
         if (! is ("ControlPort") || ! is ("InputPort") || ! getAll (port.text, lv2 + "designation").empty())

@@ -23,6 +23,10 @@ namespace Lv2Turtle
         };
         constexpr int numFixedPorts = 5;
 
+        // The group of the wrapper's own ports (MIDI in, the state notice, latency, free
+        // wheeling, bypass), so that every port says where it belongs.
+        constexpr const char* hostGroup = "controls_host";
+
         // The sequence header, the transport position and a dense block of MIDI.
         constexpr int atomPortBytes = 8192;
 
@@ -246,6 +250,7 @@ namespace Lv2Turtle
                 << "\t\tlv2:designation lv2:control ;\n"
                 << "\t\tlv2:index " << indexOf (FixedPort::sequenceInput) << " ;\n"
                 << "\t\tlv2:symbol \"in\" ;\n"
+                << "\t\tpg:group plug:" << hostGroup << " ;\n"
                 << "\t\tlv2:name \"In\" ;\n"
                 << "\t\trdfs:comment \"MIDI notes that play the sounds, and the host's transport position\" ;\n"
                 << "\t] , [\n"
@@ -256,6 +261,7 @@ namespace Lv2Turtle
                 << "\t\tlv2:designation lv2:control ;\n"
                 << "\t\tlv2:index " << indexOf (FixedPort::sequenceOutput) << " ;\n"
                 << "\t\tlv2:symbol \"out\" ;\n"
+                << "\t\tpg:group plug:" << hostGroup << " ;\n"
                 << "\t\tlv2:name \"Out\" ;\n"
                 << "\t\trdfs:comment \"Tells the host when the plug-in's saved state changed\" ;\n"
                 << "\t] , [\n"
@@ -263,6 +269,7 @@ namespace Lv2Turtle
                 << "\t\tlv2:designation lv2:latency ;\n"
                 << "\t\tlv2:index " << indexOf (FixedPort::latency) << " ;\n"
                 << "\t\tlv2:symbol \"latency\" ;\n"
+                << "\t\tpg:group plug:" << hostGroup << " ;\n"
                 << "\t\tlv2:name \"Latency\" ;\n"
                 << "\t\trdfs:comment \"The plug-in's latency in samples (always 0)\" ;\n"
                 << "\t\tlv2:portProperty lv2:reportsLatency , lv2:integer , lv2:connectionOptional , pprop:notOnGUI ;\n"
@@ -272,6 +279,7 @@ namespace Lv2Turtle
                 << "\t\tlv2:designation lv2:freeWheeling ;\n"
                 << "\t\tlv2:index " << indexOf (FixedPort::freeWheeling) << " ;\n"
                 << "\t\tlv2:symbol \"freeWheeling\" ;\n"
+                << "\t\tpg:group plug:" << hostGroup << " ;\n"
                 << "\t\tlv2:name \"Free Wheeling\" ;\n"
                 << "\t\trdfs:comment \"On while the host renders faster than real time\" ;\n"
                 << "\t\tlv2:default 0.0 ;\n"
@@ -283,6 +291,7 @@ namespace Lv2Turtle
                 << "\t\tlv2:designation lv2:enabled ;\n"
                 << "\t\tlv2:index " << indexOf (FixedPort::enabled) << " ;\n"
                 << "\t\tlv2:symbol \"enabled\" ;\n"
+                << "\t\tpg:group plug:" << hostGroup << " ;\n"
                 << "\t\tlv2:name \"Enabled\" ;\n"
                 << "\t\trdfs:comment \"Off bypasses the plug-in (silence: an instrument has no input to pass on)\" ;\n"
                 << "\t\tlv2:default 1.0 ;\n"
@@ -374,6 +383,7 @@ namespace Lv2Turtle
             parameterPorts << parameterPort (*p, parameterName (*p), firstParameterPort + p->getParameterIndex(), docs);
         }
 
+        controlGroups[hostGroup] = "Host";
         for (const auto& [symbol, label] : controlGroups)
             out << "plug:" << symbol << "\n"
                 << "\ta pg:Group ;\n"
