@@ -19,7 +19,7 @@ packages=(
     lv2-dev sordi lilv-utils liblilv-dev
     sox
     ccache
-    libcli11-dev
+    libcli11-dev libflac-dev
 )
 
 missing=()

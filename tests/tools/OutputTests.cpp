@@ -1,3 +1,4 @@
+#include "FlacFormat.h"
 #include "ToolTestHelpers.h"
 #include "WavOutput.h"
 
@@ -60,4 +61,32 @@ TEST (QuietRun, ReportsProblemsOnly)
         { "midi", folder.getChildFile ("none.mid").getFullPathName(), "-o", mix.getFullPathName(), "--quiet" });
     EXPECT_EQ (failed.exitCode, 1);
     EXPECT_TRUE (failed.err.contains ("MIDI file not found")) << failed.err;
+}
+
+TEST (MixOutput, ANameEndingInFlacIsAFlacFileWithTheSamplesOfTheWav)
+{
+    const auto folder = freshFolder ("flac");
+    for (const auto* bits : { "16", "24" })
+    {
+        const auto flac = folder.getChildFile (juce::String ("demo") + bits + ".FLAC");
+        const auto wav = folder.getChildFile (juce::String ("demo") + bits + ".wav");
+        for (const auto& file : { flac, wav })
+        {
+            const auto run = runTool ({ "demo", "-o", file.getFullPathName(), "--seed", "5", "--bits", bits });
+            ASSERT_EQ (run.exitCode, 0) << run.err;
+        }
+
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            render::makeFlacFormat()->createReaderFor (new juce::FileInputStream (flac), true));
+        ASSERT_NE (reader, nullptr) << "not a FLAC file";
+        EXPECT_EQ ((int) reader->bitsPerSample, juce::String (bits).getIntValue());
+        const auto expected = readWav (wav).audio;
+        ASSERT_EQ (reader->lengthInSamples, expected.getNumSamples());
+        juce::AudioBuffer<float> decoded (2, expected.getNumSamples());
+        ASSERT_TRUE (reader->read (&decoded, 0, decoded.getNumSamples(), 0, true, true));
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < decoded.getNumSamples(); ++i)
+                ASSERT_EQ (decoded.getSample (channel, i), expected.getSample (channel, i)) << bits << " bits at " << i;
+        EXPECT_LT (flac.getSize(), wav.getSize());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "Interruption.h"
 #include "DrumNotes.h"
+#include "FlacFormat.h"
 #include "KitSetup.h"
 #include "LevelCheck.h"
 #include "LoopRender.h"
@@ -229,6 +230,11 @@ namespace render
             if (problem.failed())
                 return problem;
 
+            if (options.output != juce::File())
+                if (const auto text = checkMixFileName (options.output, options.format == SampleFormat::float32);
+                    text.isNotEmpty())
+                    return Problem::usage (text);
+
             problem = applyKitOptions (*kit, options, *job.inputs);
             if (problem.failed())
                 return problem;
@@ -334,7 +340,8 @@ namespace render
 
             const auto name =
                 options.outputToStdout ? juce::String ("standard output") : options.output.getFullPathName();
-            WavFileOutput mix (results.mixFile, name, options.sampleRate, 2, options.format);
+            WavFileOutput mix (results.mixFile, name, options.sampleRate, 2, options.format,
+                               ! options.outputToStdout && isFlacName (options.output));
             if (text = mix.open(); text.isNotEmpty())
                 return { text };
 

@@ -1,5 +1,7 @@
 #include "WavOutput.h"
 
+#include "FlacFormat.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -31,12 +33,13 @@ namespace render
     }
 
     WavFileOutput::WavFileOutput (const juce::File& fileToWrite, const juce::String& name, double rate, int channels,
-                                  SampleFormat sampleFormat)
+                                  SampleFormat sampleFormat, bool asFlac)
         : file (fileToWrite),
           destinationName (name),
           sampleRate (rate),
           numChannels (channels),
-          format (sampleFormat)
+          format (sampleFormat),
+          flac (asFlac)
     {
         channelPointers.calloc ((size_t) juce::jmax (1, numChannels));
     }
@@ -147,12 +150,18 @@ namespace render
         stream->setPosition (0);
         stream->truncate();
 
+        if (flac && format == SampleFormat::float32)
+            return "cannot write " + destinationName + ": FLAC holds 16- or 24-bit samples (--bits 16 or 24)";
+
         juce::WavAudioFormat wav;
-        writer.reset (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample (format), {}, 0));
+        const auto flacFormat = flac ? makeFlacFormat() : nullptr;
+        auto& audioFormat = flac ? *flacFormat : static_cast<juce::AudioFormat&> (wav);
+        constexpr int flacCompression = 5; // libFLAC's default level
+        writer.reset (audioFormat.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
+                                                   bitsPerSample (format), {}, flac ? flacCompression : 0));
         if (writer == nullptr)
-            return "cannot write " + destinationName + ": no WAV writer for " + juce::String (numChannels)
-                   + " channels at " + juce::String (sampleRate) + " Hz";
+            return "cannot write " + destinationName + ": no " + (flac ? "FLAC" : "WAV") + " writer for "
+                   + juce::String (numChannels) + " channels at " + juce::String (sampleRate) + " Hz";
 
         stream.release(); // now owned by the writer
         return {};
@@ -184,10 +193,21 @@ namespace render
         if (writer == nullptr)
             return "cannot write " + destinationName;
 
-        if (! writer->flush())
+        // The FLAC writer has no flush; it finishes its stream when it goes.
+        if (! flac && ! writer->flush())
             return "cannot write " + destinationName + " (is the disk full?)";
 
         writer.reset(); // completes the header and closes the file
+
+        // The FLAC header, written last, must count every frame.
+        if (flac)
+        {
+            const auto reader = std::unique_ptr<juce::AudioFormatReader> (
+                makeFlacFormat()->createReaderFor (new juce::FileInputStream (file), true));
+            if (reader == nullptr || reader->lengthInSamples != written)
+                return "cannot write " + destinationName + " (is the disk full?)";
+            return {};
+        }
 
         // The header is written last; a full disk shows only in the size the file ended up with.
         const auto headerAndData = (juce::int64) 44 + written * numChannels * (bitsPerSample (format) / 8);

@@ -13,7 +13,7 @@ namespace render
     {
     public:
         WavFileOutput (const juce::File& fileToWrite, const juce::String& destinationName, double sampleRate,
-                       int numChannels, SampleFormat format);
+                       int numChannels, SampleFormat format, bool asFlac = false);
         ~WavFileOutput();
 
         /** Opens the file; returns an error text. */
@@ -37,6 +37,7 @@ namespace render
         double sampleRate;
         int numChannels;
         SampleFormat format;
+        bool flac; // a FLAC file instead of a WAV (16 or 24 bits)
         std::unique_ptr<juce::AudioFormatWriter> writer;
         juce::HeapBlock<const float*> channelPointers;
         bool sound = false;
