@@ -2,6 +2,7 @@
 
 #include "EditorFocus.h"
 #include "EditorZoom.h"
+#include "HostFocus.h"
 #include "KitEditorDragTile.h"
 #include "KitEditorNotesPopup.h"
 #include "KitEditorPad.h"
@@ -82,6 +83,8 @@ KitEditor::KitEditor (KitProcessor& processorToUse)
     const auto& noun = definition.itemNoun;
 
     setLookAndFeel (&lookAndFeel);
+
+    addMouseListener (&activation, true);
 
     // Clicks that hit no child (the title, the maker line) reach the editor itself.
     content.setInterceptsMouseClicks (false, true);
@@ -191,6 +194,7 @@ KitEditor::KitEditor (KitProcessor& processorToUse)
 
 KitEditor::~KitEditor()
 {
+    removeMouseListener (&activation);
     stopTimer();
     setLookAndFeel (nullptr);
 }
@@ -581,6 +585,16 @@ void KitEditor::showZoomMenu()
     auto menu = createZoomMenu();
     menu.setLookAndFeel (&lookAndFeel);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&zoomButton));
+}
+
+//==============================================================================
+void KitEditor::ActivationListener::activate()
+{
+    if (juce::Process::isForegroundProcess())
+        return;
+
+    if (auto* peer = window.getPeer())
+        HostFocus::markActive (peer->getNativeHandle());
 }
 
 //==============================================================================

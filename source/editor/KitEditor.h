@@ -193,8 +193,23 @@ private:
         juce::Component& window;
     };
 
+    /** A press or the pointer coming in anywhere in the window makes JUCE count the plug-in as
+        the active application (HostFocus), which its menus, call-out boxes and tooltips need,
+        while the keyboard stays with the host. */
+    struct ActivationListener : juce::MouseListener
+    {
+        explicit ActivationListener (juce::Component& windowToUse)
+            : window (windowToUse)
+        {}
+        void mouseEnter (const juce::MouseEvent&) override { activate(); }
+        void mouseDown (const juce::MouseEvent&) override { activate(); }
+        void activate();
+        juce::Component& window;
+    };
+
     KitProcessor& processor;
     DrumLookAndFeel lookAndFeel;
+    ActivationListener activation { *this };
     juce::Component content;
     TooltipWindow tooltipWindow;
     PresetBar presetBar;

@@ -191,3 +191,16 @@ TEST_F (Screenshots, ZoomMenu)
     ASSERT_NE (menu, nullptr);
     savePopup (*menu, "popup-zoom.png");
 }
+
+TEST_F (Screenshots, WindowForTheReadme)
+{
+    // The README's picture (scripts/update-readme-picture.sh copies it into docs/): a factory
+    // kit with the snare selected.
+    ASSERT_TRUE (f.processor.presetManager.loadPreset ("Factory/Jungle"));
+    f.editor->selectSound (1);
+    f.editor->runTimerTick();
+
+    const auto image = thrumwell_test::saveScreenshot (*f.editor, "readme-window.png");
+    EXPECT_EQ (image.getWidth(), 1100);
+    EXPECT_EQ (image.getHeight(), 700);
+}

@@ -135,3 +135,45 @@ TEST (Vst3HostEditor, KeysPressedAfterAClickInTheWindowAreNotTakenByTheClickedBu
     plugin->editorBeingDeleted (editor.get());
     editor.reset();
 }
+
+TEST (Vst3HostEditor, APopupOpenedByAClickStaysOpenWhileTheKeyboardStaysWithTheHost)
+{
+    // The DAW's window has the keyboard and the pointer is elsewhere when the window opens.
+    ASSERT_TRUE (x11_test::focusElsewhere (1800, 1000));
+
+    auto plugin = HostedPlugin::load (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    unsigned long window = 0;
+    for (int attempt = 0; attempt < 100 && window == 0; ++attempt)
+    {
+        pumpMessages (50);
+        if (auto* peer = editor->getPeer())
+            window = x11_test::findWindowOfSize ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                 1100, 700);
+    }
+    ASSERT_NE (window, 0ul);
+
+    // The strip of background between the wave view and the page: the Notes popup, which
+    // opens below the pads, covers it.
+    const auto strip = [window] { return x11_test::meanColour (window, 560, 254, 400, 8); };
+    pumpMessages (300);
+    const auto before = strip();
+
+    ASSERT_TRUE (x11_test::sendButton (window, 920, 28, true));
+    ASSERT_TRUE (x11_test::sendButton (window, 920, 28, false));
+
+    // JUCE closes a call-out box within 200 ms when it thinks its application is not active;
+    // the window nowhere takes the keyboard, so it must say so itself.
+    pumpMessages (1000);
+    EXPECT_NE (strip(), before) << std::hex << before;
+
+    plugin->editorBeingDeleted (editor.get());
+    editor.reset();
+}

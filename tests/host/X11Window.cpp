@@ -156,6 +156,27 @@ namespace x11_test
         return result;
     }
 
+    bool focusElsewhere (int pointerX, int pointerY)
+    {
+        auto* d = display();
+        if (d == nullptr)
+            return false;
+
+        const auto root = DefaultRootWindow (d);
+        static Window holder = 0;
+        if (holder == 0)
+        {
+            holder = XCreateSimpleWindow (d, root, 1900, 1060, 10, 10, 0, 0, 0);
+            XMapWindow (d, holder);
+            XSync (d, False);
+        }
+
+        XWarpPointer (d, 0, root, 0, 0, 0, 0, pointerX, pointerY);
+        XSetInputFocus (d, holder, RevertToParent, CurrentTime);
+        XSync (d, False);
+        return true;
+    }
+
     long meanColour (unsigned long window, int x, int y, int width, int height)
     {
         auto* d = display();

@@ -25,6 +25,10 @@ namespace x11_test
     /** The window's pixels (0xRRGGBB, row by row), or empty when they can't be read. */
     std::vector<unsigned long> pixels (unsigned long window, int width, int height);
 
+    /** Gives the keyboard to a window of the test's own (as a DAW's window holds it) and moves
+        the pointer away to (x, y) of the screen, so no window of the plug-in has had the focus. */
+    bool focusElsewhere (int pointerX, int pointerY);
+
     /** The mean colour (0xRRGGBB) of the window's pixels in a rectangle, or -1. */
     long meanColour (unsigned long window, int x, int y, int width, int height);
 } // namespace x11_test
