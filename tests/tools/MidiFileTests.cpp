@@ -242,56 +242,94 @@ TEST (MidiTiming, SmpteTimeCountsFramesAndTicks)
 class LoopRender : public ::testing::Test
 {
 protected:
-    // A kick on the first beat and an open hat half a beat before the end, left to ring well
-    // past the End-of-Track event at four beats (2 s at 120 BPM).
+    // One bar at 120 BPM (2 s, End-of-Track at tick 3840): a long kick on every beat, each
+    // cutting the one before; a closed hat on the first beat that chokes the open hat of the
+    // last eighth when the bar comes round; and a snare exactly at End-of-Track, which belongs
+    // to the next pass. The reverb is on and the output hot enough for the clipper to work.
+    static std::vector<Note> bar (int passes)
+    {
+        std::vector<Note> notes;
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const auto start = pass * barTicks;
+            for (int beat = 0; beat < 4; ++beat)
+                notes.push_back ({ start + beat * 960, 36, 120, 240 });
+            notes.push_back ({ start, 42, 100, 120 });
+            notes.push_back ({ start + 3360, 46, 110, 240 });
+            notes.push_back ({ start + barTicks, 38, 120, 0 });
+        }
+        return notes;
+    }
+
     void SetUp() override
     {
         folder = freshFolder ("loop");
-        midi =
-            writeMidiFile (folder.getChildFile ("bar.mid"), { { 0, 36, 120, 240 }, { 3360, 46, 110, 240 } }, {}, 3840);
+        midi = writeMidiFile (folder.getChildFile ("bar.mid"), bar (1), {}, barTicks);
     }
 
-    juce::AudioBuffer<float> render (const juce::String& name, const juce::StringArray& extra)
+    juce::AudioBuffer<float> render (const juce::File& input, const juce::String& name, const juce::StringArray& extra,
+                                     juce::String* err = nullptr)
     {
         const auto file = folder.getChildFile (name);
-        juce::StringArray arguments { "midi",   path (midi), "-o",    path (file),         "--bits", "32f",
-                                      "--seed", "11",        "--set", "hatOpenDecay=1200", "--set",  "hatSpace=40" };
+        juce::StringArray arguments { "midi", path (input), "-o", path (file), "--bits", "32f", "--seed", "11" };
+        for (const auto* setting :
+             { "kickDecay=2500", "output=6", "hatOpenDecay=1200", "hatSpace=40", "kickSpace=30", "kickLiving=0",
+               "snareLiving=0", "clapLiving=0", "hatLiving=0", "openHatLiving=0" })
+            arguments.addArray ({ "--set", setting });
         arguments.addArray (extra);
         const auto run = runTool (arguments);
         EXPECT_EQ (run.exitCode, 0) << run.err;
+        if (err != nullptr)
+            *err = run.err;
         const auto wav = readWav (file);
         EXPECT_TRUE (wav.ok);
         return wav.audio;
     }
 
+    static constexpr int barTicks = 3840;
     static constexpr int loopLength = 88200;
     juce::File folder, midi;
 };
 
-TEST_F (LoopRender, IsExactlyAsLongAsTheFileAndCarriesTheTailOnItsStart)
+TEST_F (LoopRender, IsThePassOfThePatternPlayedRoundAndRound)
 {
-    const auto loop = render ("loop.wav", { "--loop" });
-    const auto plain = render ("plain.wav", {});
-    ASSERT_EQ (loop.getNumSamples(), loopLength);
-    ASSERT_GT (plain.getNumSamples(), loopLength);
-    EXPECT_GT (peak (plain, loopLength, plain.getNumSamples()), 1.0e-2f) << "nothing rang past the end";
+    juce::String err;
+    const auto loop = render (midi, "loop.wav", { "--loop" }, &err);
+    ASSERT_EQ (loop.getNumSamples(), loopLength) << "the note at End-of-Track made it longer";
 
-    // Played round and round, every sample of the loop is the plain render's sample plus what
-    // rang on into it from the rounds before: its end joins its start.
-    float worst = 0.0f;
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < loopLength; ++i)
+    // The same bar written out eight times, cut at its End-of-Track.
+    constexpr int passes = 8;
+    const auto long_ = writeMidiFile (folder.getChildFile ("eight.mid"), bar (passes), {}, passes * barTicks);
+    const auto repeated = render (long_, "eight.wav", { "--tail", "0" });
+    ASSERT_EQ (repeated.getNumSamples(), passes * loopLength);
+
+    // Noise and the engine's draws move on from pass to pass, so exactly one pass matches.
+    int match = -1;
+    auto closest = std::numeric_limits<float>::max();
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        auto worst = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < loopLength; ++i)
+                worst = juce::jmax (worst, std::abs (loop.getSample (channel, i)
+                                                     - repeated.getSample (channel, pass * loopLength + i)));
+        if (worst < closest)
         {
-            auto rangOn = 0.0f;
-            for (int later = i + loopLength; later < plain.getNumSamples(); later += loopLength)
-                rangOn += plain.getSample (channel, later);
-            worst =
-                juce::jmax (worst, std::abs (loop.getSample (channel, i) - (plain.getSample (channel, i) + rangOn)));
+            closest = worst;
+            match = pass;
         }
-    EXPECT_EQ (worst, 0.0f);
+    }
+    EXPECT_LE (closest, 1.0e-6f) << "closest: pass " << match;
+    EXPECT_GE (match, 2) << "the kick's tail reaches two bars on, so two passes come before the kept one";
+    EXPECT_LT (match, passes - 1);
+
+    // The master stage shaped it, so nothing reaches full scale, and the warning measured it.
+    EXPECT_LT (peak (loop, 0, loopLength), 1.0f);
+    EXPECT_TRUE (err.contains ("peak " + juce::String (peak (loop, 0, loopLength), 3))) << err;
 }
 
 TEST_F (LoopRender, WithoutLoopATailOfZeroEndsAtTheEndOfTrackEvent)
 {
-    EXPECT_EQ (render ("cut.wav", { "--tail", "0" }).getNumSamples(), loopLength);
+    // The snare at End-of-Track is left out, not given one sample.
+    EXPECT_EQ (render (midi, "cut.wav", { "--tail", "0" }).getNumSamples(), loopLength);
 }

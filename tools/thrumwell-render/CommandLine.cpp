@@ -347,9 +347,10 @@ namespace render
                     ->group (group)
                     ->multi_option_policy (CLI::MultiOptionPolicy::TakeAll);
                 flagOption (sub, "--loop",
-                            "render exactly the file's length, up to its End-of-Track event, and fold what rings on "
-                            "past the end back onto the start, so that the WAV loops without a seam in a sampler or a "
-                            "DAW clip (takes no --tail)",
+                            "render exactly the file's length, up to its End-of-Track event, as it sounds in the "
+                            "middle of the pattern played round and round (the tails of the passes before, their "
+                            "chokes and the reverb carried in; a note at End-of-Track starts the next pass), so that "
+                            "the WAV loops without a seam in a sampler or a DAW clip (takes no --tail)",
                             options.loop)
                     ->group (group);
             }
@@ -668,7 +669,7 @@ namespace render
                 if (given (sub, "--all-stems") && ! stems)
                     return "--all-stems needs --stems DIR";
                 if (given (sub, "--loop") && given (sub, "--tail"))
-                    return "--loop folds the whole tail into the loop, so it takes no --tail";
+                    return "--loop carries the whole tail into the loop, so it takes no --tail";
 
                 switch (options.command)
                 {

@@ -1,34 +1,61 @@
 #include "LoopRender.h"
 
+#include "LevelCheck.h"
 #include "Progress.h"
 #include "processor/KitProcessor.h"
 
+#include <algorithm>
+
 namespace render
 {
+    EventList repeatedPattern (const EventList& pattern, juce::int64 length, int passes)
+    {
+        EventList list;
+        const auto end = length * passes;
+
+        // Whatever lies beyond the next pass's end belongs to no pass of the loop.
+        const auto inPattern = [length] (juce::int64 sample) { return sample < 2 * length; };
+
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const auto offset = length * pass;
+            for (const auto& event : pattern.events)
+                if (inPattern (event.sample) && event.sample + offset < end)
+                    list.events.push_back ({ event.sample + offset, event.message });
+            for (const auto& change : pattern.tempo)
+                if (inPattern (change.sample) && change.sample + offset < end)
+                    list.tempo.push_back ({ change.sample + offset, change.bpm });
+        }
+
+        // A pass's late events come before the next pass's own at the same sample, as in the
+        // pattern written out pass after pass.
+        const auto bySample = [] (const auto& a, const auto& b) { return a.sample < b.sample; };
+        std::stable_sort (list.events.begin(), list.events.end(), bySample);
+        std::stable_sort (list.tempo.begin(), list.tempo.end(), bySample);
+
+        list.lastEventSample = list.events.empty() ? 0 : list.events.back().sample;
+        list.endOfTrackSample = end;
+        list.notesPerChannel = pattern.notesPerChannel;
+        return list;
+    }
+
     Problem renderLoop (const ProcessorFactory& makeProcessor, const EventList& events, RenderSettings settings,
                         juce::int64 length, const BlockSink& sink, ProgressBar* progress)
     {
         jassert (settings.seed.has_value() && length > 0);
 
-        // The loop ends where the file does, so whatever lies beyond belongs to the next round.
-        auto loopEvents = events;
-        loopEvents.events.erase (std::remove_if (loopEvents.events.begin(), loopEvents.events.end(),
-                                                 [length] (const TimedEvent& event) { return event.sample >= length; }),
-                                 loopEvents.events.end());
-        loopEvents.lastEventSample = loopEvents.events.empty() ? 0 : loopEvents.events.back().sample;
-        loopEvents.endOfTrackSample = length;
+        // One pass and its tail, to learn how far the sound of a pass reaches into later ones.
+        auto probe = events;
+        probe.events.erase (std::remove_if (probe.events.begin(), probe.events.end(),
+                                            [length] (const TimedEvent& event) { return event.sample >= 2 * length; }),
+                            probe.events.end());
+        probe.lastEventSample = probe.events.empty() ? 0 : probe.events.back().sample;
+        probe.endOfTrackSample = length;
 
-        // The longest tail an automatic render lets ring, folded as often as it spans the loop.
-        const auto longestTail =
-            (juce::int64) std::ceil (maxAutomaticTailSeconds * settings.sampleRate) + settings.blockSize;
-        const auto foldLength = (int) juce::jmin (length, longestTail);
-        juce::AudioBuffer<float> fold;
-        juce::int64 position = 0;
-
-        auto firstPass = settings;
-        firstPass.tailSeconds.reset();
-        firstPass.exactLength.reset();
-        firstPass.meter = nullptr;
+        auto probeSettings = settings;
+        probeSettings.tailSeconds.reset();
+        probeSettings.exactLength.reset();
+        probeSettings.meter = nullptr;
 
         Problem problem;
         auto processor = makeProcessor (problem);
@@ -36,72 +63,68 @@ namespace render
             return problem;
 
         if (progress != nullptr)
-            progress->setSpan (0.0, 0.5);
+            progress->setSpan (0.0, 0.2);
 
+        juce::int64 position = 0, lastLoud = -1;
         problem = renderEvents (
-            *processor, loopEvents, firstPass,
+            *processor, probe, probeSettings,
             [&] (const juce::AudioBuffer<float>& block, int numSamples)
             {
-                if (fold.getNumChannels() != block.getNumChannels())
-                {
-                    fold.setSize (block.getNumChannels(), foldLength);
-                    fold.clear();
-                }
-
-                if (position + numSamples <= length)
-                {
-                    position += numSamples;
-                    return true;
-                }
-
-                for (int i = 0; i < numSamples; ++i)
-                {
-                    const auto sample = position + i;
-                    if (sample < length)
-                        continue;
-
-                    const auto target = (int) ((sample - length) % length);
-                    if (target >= foldLength)
-                        continue;
-
-                    for (int channel = 0; channel < block.getNumChannels(); ++channel)
-                        fold.addSample (channel, target, block.getSample (channel, i));
-                }
-
+                if (const auto loud = lastLoudSample (block, numSamples); loud >= 0)
+                    lastLoud = position + loud;
                 position += numSamples;
                 return true;
             },
             progress);
-
         if (problem.failed())
             return problem;
+
+        // Enough passes before the kept one for every earlier pass's sound, and for every
+        // event that spills over from the pass before, to reach it.
+        const auto reach = juce::jmax (lastLoud + 1, probe.lastEventSample + 1) - length;
+        const auto passesBefore = reach <= 0 ? (juce::int64) 0 : (reach + length - 1) / length;
+        const auto perPass = juce::jmax ((size_t) 1, probe.events.size());
+        if ((size_t) (passesBefore + 1) > maxLoopEvents / perPass)
+            return { "the loop of " + juce::String ((double) length / settings.sampleRate, 3)
+                     + " s is too short for its tail of " + juce::String ((double) reach / settings.sampleRate, 1)
+                     + " s: it would take more than " + juce::String ((juce::int64) maxLoopEvents)
+                     + " events to play it round that often" };
+
+        const auto passes = (int) passesBefore + 1;
+        const auto round = repeatedPattern (events, length, passes);
+        const auto keepFrom = length * (passes - 1);
 
         processor = makeProcessor (problem);
         if (processor == nullptr)
             return problem;
 
         if (progress != nullptr)
-            progress->setSpan (0.5, 0.5);
+            progress->setSpan (0.2, 0.8);
 
-        auto secondPass = settings;
-        secondPass.tailSeconds.reset();
-        secondPass.exactLength = length;
+        auto roundSettings = settings;
+        roundSettings.tailSeconds.reset();
+        roundSettings.exactLength = length * passes;
+        roundSettings.meter = nullptr;
+
+        juce::AudioBuffer<float> kept;
         position = 0;
-        juce::AudioBuffer<float> withTail;
-
         problem = renderEvents (
-            *processor, loopEvents, secondPass,
+            *processor, round, roundSettings,
             [&] (const juce::AudioBuffer<float>& block, int numSamples)
             {
-                withTail.makeCopyOf (block, true);
-                const auto overlap =
-                    (int) juce::jlimit ((juce::int64) 0, (juce::int64) numSamples, foldLength - position);
-                if (overlap > 0 && fold.getNumChannels() == block.getNumChannels())
-                    for (int channel = 0; channel < block.getNumChannels(); ++channel)
-                        withTail.addFrom (channel, 0, fold, channel, (int) position, overlap);
-
+                const auto skip = (int) juce::jlimit ((juce::int64) 0, (juce::int64) numSamples, keepFrom - position);
                 position += numSamples;
-                return sink (withTail, numSamples);
+                const auto count = numSamples - skip;
+                if (count <= 0)
+                    return true;
+
+                kept.setSize (block.getNumChannels(), count, false, false, true);
+                for (int channel = 0; channel < block.getNumChannels(); ++channel)
+                    kept.copyFrom (channel, 0, block, channel, skip, count);
+
+                if (settings.meter != nullptr)
+                    settings.meter->measure (kept, count);
+                return sink (kept, count);
             },
             progress);
 

@@ -31,9 +31,16 @@ namespace render
 
     juce::int64 EventList::endSample() const noexcept
     {
-        if (endOfTrackSample.has_value() && *endOfTrackSample > lastNoteOnSample())
+        if (endOfTrackSample.has_value() && *endOfTrackSample >= lastNoteOnSample())
             return *endOfTrackSample;
         return events.empty() ? 0 : lastEventSample + 1;
+    }
+
+    juce::int64 EventList::loopLength() const noexcept
+    {
+        if (endOfTrackSample.has_value() && *endOfTrackSample > 0)
+            return *endOfTrackSample;
+        return endSample();
     }
 
     namespace

@@ -36,8 +36,13 @@ namespace render
         double bpmAt (juce::int64 sample) const noexcept;
 
         /** The sample after the last one the events ask for: the End-of-Track event when the
-            file has one after its last note-on, otherwise just after the last event. */
+            file has one at or after its last note-on, otherwise just after the last event. */
         juce::int64 endSample() const noexcept;
+
+        /** The length of one pass when the events repeat: the End-of-Track event when the file
+            has one after its start, whatever lies at or after it (that belongs to the next
+            pass), otherwise endSample(). */
+        juce::int64 loopLength() const noexcept;
 
         /** The sample of the last note-on with a velocity, or -1 without one. */
         juce::int64 lastNoteOnSample() const noexcept;

@@ -49,25 +49,25 @@ namespace render
                     ownOutputs ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
             return processor.setBusesLayout (layout);
         }
+    } // namespace
 
-        int lastLoudSample (const juce::AudioBuffer<float>& buffer, int numSamples)
+    int lastLoudSample (const juce::AudioBuffer<float>& buffer, int numSamples)
+    {
+        int last = -1;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         {
-            int last = -1;
-            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            const auto* data = buffer.getReadPointer (channel);
+            for (int i = numSamples; --i > last;)
             {
-                const auto* data = buffer.getReadPointer (channel);
-                for (int i = numSamples; --i > last;)
+                if (std::abs (data[i]) > silenceThreshold)
                 {
-                    if (std::abs (data[i]) > silenceThreshold)
-                    {
-                        last = i;
-                        break;
-                    }
+                    last = i;
+                    break;
                 }
             }
-            return last;
         }
-    } // namespace
+        return last;
+    }
 
     Problem renderEvents (KitProcessor& processor, const EventList& events, const RenderSettings& settings,
                           const BlockSink& sink, ProgressBar* progress)

@@ -34,6 +34,9 @@ namespace render
     constexpr double silenceHoldSeconds = 0.3;
     constexpr double maxAutomaticTailSeconds = 30.0;
 
+    /** The last sample of the first numSamples in any channel above silenceThreshold, or -1. */
+    int lastLoudSample (const juce::AudioBuffer<float>& buffer, int numSamples);
+
     /** Plays the events through the processor's own processBlock, block by block, exactly as a
         host would: sample-accurate MIDI, a play head carrying the file's tempo, non-realtime.
         With ownOutputs off only the main bus is enabled, so every sound and the reverb play

@@ -314,7 +314,7 @@ namespace render
                 if (! job.events.endOfTrackSample.has_value())
                     warn (err, options.midiFile.getFileName()
                                    + " has no End-of-Track event, so the loop ends after its last event");
-                job.loopLength = job.events.endSample();
+                job.loopLength = job.events.loopLength();
             }
 
             job.outputDecibels = kit->state.getRawParameterValue ("output")->load();
