@@ -11,6 +11,9 @@
 
 namespace
 {
+    /** Where an idle engine renders: nowhere (it adds nothing, only its gate moves on). */
+    const KitOutputs noOutputs {};
+
     juce::String makeStateType (const juce::String& name) { return name.removeCharacters (" "); }
 } // namespace
 
@@ -262,7 +265,7 @@ void KitProcessor::renderUpTo (BlockRender& block, int position) noexcept
     // An idle engine adds nothing; it only moves its gate on, which needs no outputs.
     if (! block.claimed && engine->isIdle())
     {
-        engine->render (KitOutputs {}, position - block.rendered);
+        engine->render (noOutputs, position - block.rendered);
         block.rendered = position;
         return;
     }
