@@ -12,7 +12,8 @@
 #   UiInstance.inc      the window's changes written to the host's ports with ui:touch, and every
 #                       size the editor takes (a new zoom) asked of the host; when the host
 #                       refuses, the editor gets the host's size back through its bounds
-# tools/thrumwell-lv2-turtle describes the same ports. The copy is regenerated whenever the
+# Inline below, a block the processor wrote nothing into reaches the host's ports as zeros
+# without the wrapper's buffer being read. tools/thrumwell-lv2-turtle describes the same ports. The copy is regenerated whenever the
 # installed wrapper or a replacement changes, and configuring fails if the wrapper no longer
 # has the expected shape, so a JUCE update can't silently drop a part.
 
@@ -78,6 +79,13 @@ thrumwell_lv2_replace ("        ports.forEachInputEvent ([&] (const LV2_Atom_Eve
     "        parameters.readPorts();\n\n        ports.forEachInputEvent ([&] (const LV2_Atom_Event* event)\n        {\n")
 thrumwell_lv2_replace ("        parameters.forEachChangedParameter ([&] (const AudioProcessorParameter& param,\n" "        if (shouldSendStateChange.exchange (false))" FALSE
     "")
+
+# A block that wrote nothing into the wrapper's own buffer leaves it marked cleared (the processor
+# takes its write pointers only for sound, so the buffer holds zeros): the host's ports then get
+# zeros without the buffer being read.
+thrumwell_lv2_replace ("        for (auto i = 0, end = processor->getTotalNumOutputChannels(); i < end; ++i)\n        {\n            const auto src = audio.getReadPointer (i);\n"
+    "                std::copy (src, src + numSteps, dst);\n        }\n" TRUE
+    "        const auto silent = audio.hasBeenCleared();\n\n        for (auto i = 0, end = processor->getTotalNumOutputChannels(); i < end; ++i)\n        {\n            const auto src = audio.getReadPointer (i);\n            const auto dst = ports.getBufferForAudioOutput (i);\n\n            if (dst == nullptr)\n                continue;\n\n            if (silent)\n                std::fill (dst, dst + numSteps, 0.0f);\n            else\n                std::copy (src, src + numSteps, dst);\n        }\n")
 
 thrumwell_lv2_replace ("        String text (static_cast<const char*> (data), (size_t) size);\n" "        return LV2_STATE_SUCCESS;\n" TRUE
     "${thrumwell_lv2_GuardedRetrieve}")

@@ -3,12 +3,15 @@
 #include "HostedPlugin.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/state/state.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -136,24 +139,46 @@ float& Lv2Host::Instance::control (const juce::String& symbol)
     return index >= 0 ? controls[(size_t) index] : nowhere;
 }
 
-void Lv2Host::Instance::run (int numSamples)
+void Lv2Host::Instance::run (int numSamples) { runWithNotes (numSamples, {}); }
+
+void Lv2Host::Instance::runWithNotes (int numSamples, std::initializer_list<int> notes)
 {
     const Node inputPort (host.world(), LILV_URI_INPUT_PORT);
     const auto sequenceType = host.urid (LV2_ATOM__Sequence), chunkType = host.urid (LV2_ATOM__Chunk);
+    const auto midiType = host.urid (LV2_MIDI__MidiEvent);
 
     for (uint32_t i = 0; i < sequences.size(); ++i)
     {
         if (sequences[i].empty())
             continue;
 
-        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (sequences[i].data());
-        const auto isInput =
-            lilv_port_is_a (host.plugin(), lilv_plugin_get_port_by_index (host.plugin(), i), inputPort.node);
-        sequence->atom.type = isInput ? sequenceType : chunkType;
-        sequence->atom.size =
-            isInput ? (uint32_t) sizeof (LV2_Atom_Sequence_Body) : (uint32_t) (sequenceBytes - sizeof (LV2_Atom));
+        auto* bytes = sequences[i].data();
+        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (bytes);
         sequence->body.unit = 0;
         sequence->body.pad = 0;
+
+        if (! lilv_port_is_a (host.plugin(), lilv_plugin_get_port_by_index (host.plugin(), i), inputPort.node))
+        {
+            sequence->atom.type = chunkType;
+            sequence->atom.size = (uint32_t) (sequenceBytes - sizeof (LV2_Atom));
+            continue;
+        }
+
+        sequence->atom.type = sequenceType;
+        sequence->atom.size = (uint32_t) sizeof (LV2_Atom_Sequence_Body);
+
+        for (const auto note : notes)
+        {
+            LV2_Atom_Event event {};
+            event.time.frames = 0;
+            event.body.type = midiType;
+            event.body.size = 3;
+            const juce::uint8 message[3] { 0x90, (juce::uint8) (note & 0x7f), 100 };
+            auto* at = bytes + sizeof (LV2_Atom) + sequence->atom.size;
+            std::memcpy (at, &event, sizeof (event));
+            std::memcpy (at + sizeof (event), message, sizeof (message));
+            sequence->atom.size += (uint32_t) (sizeof (event) + lv2_atom_pad_size (sizeof (message)));
+        }
     }
 
     lilv_instance_run (instance, (uint32_t) juce::jmin (numSamples, blockSize));

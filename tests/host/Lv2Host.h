@@ -43,6 +43,14 @@ public:
         float& control (const juce::String& symbol);
         void run (int numSamples);
 
+        /** Runs a block whose MIDI input holds a note-on (velocity 100) for each of these notes
+            at the start of the block. */
+        void runWithNotes (int numSamples, std::initializer_list<int> notes);
+
+        /** The host's buffer of an audio port (empty for any other port); the plug-in writes
+            into it on every run. */
+        std::vector<float>& audioBuffer (int port) { return audio[(size_t) port]; }
+
         /** The plug-in's state string as its state interface stores it (empty on failure). */
         juce::String savedStateString();
 

@@ -313,3 +313,45 @@ TEST_P (Lv2HostedZoom, AZoomChangeIsAskedOfTheHostAndARefusalLeavesTheWindowWhol
 INSTANTIATE_TEST_SUITE_P (Hosts, Lv2HostedZoom, ::testing::Bool(),
                           [] (const auto& testInfo)
                           { return std::string (testInfo.param ? "Accepting" : "Refusing"); });
+
+TEST_F (Lv2Hosted, EveryBlockWritesTheHostsAudioPortsSoundingOrSilent)
+{
+    Lv2Host::Instance instance (*host);
+    ASSERT_TRUE (instance.isValid());
+
+    std::vector<int> outputs;
+    for (int i = 1; host->portIndex ("audio_out_" + juce::String (i)) >= 0; ++i)
+        outputs.push_back (host->portIndex ("audio_out_" + juce::String (i)));
+    ASSERT_EQ (outputs.size(), 14u);
+
+    // Junk in every port before each run: the plug-in must replace all of it, whether its block
+    // sounded or (with nothing playing, its own buffer untouched) not.
+    const auto runOverJunk = [&] (std::initializer_list<int> notes)
+    {
+        for (const auto port : outputs)
+            std::fill (instance.audioBuffer (port).begin(), instance.audioBuffer (port).end(), 0.5f);
+        instance.runWithNotes (512, notes);
+    };
+    const auto peakOf = [&] (int port)
+    {
+        auto peak = 0.0f;
+        for (const auto sample : instance.audioBuffer (port))
+            peak = std::max (peak, std::abs (sample));
+        return peak;
+    };
+
+    runOverJunk ({});
+    for (const auto port : outputs)
+        EXPECT_EQ (peakOf (port), 0.0f) << "port " << port << " before any hit";
+
+    runOverJunk ({ 36 });
+    EXPECT_GT (peakOf (outputs[0]), 0.01f) << "the kick on the main pair";
+    EXPECT_NE (peakOf (outputs[0]), 0.5f);
+    for (size_t i = 2; i < outputs.size(); ++i)
+        EXPECT_EQ (peakOf (outputs[i]), 0.0f) << "port " << outputs[i] << " while the kick plays";
+
+    for (int block = 0; block < 400; ++block) // 4.3 s: the kick has ended
+        runOverJunk ({});
+    for (const auto port : outputs)
+        EXPECT_EQ (peakOf (port), 0.0f) << "port " << port << " after the kick";
+}
