@@ -84,6 +84,15 @@ TEST (CommandLine, HelpWinsOverEverythingElse)
     EXPECT_EQ (parse ("--version").options.command, Command::version);
 }
 
+TEST (CommandLine, NormalizeTakesALevelOnlyWhenANumberFollows)
+{
+    EXPECT_EQ (parse ("midi --normalize a.mid -o a.wav").options.normalizePeak, std::optional<double> (-1.0));
+    EXPECT_EQ (parse ("midi --normalize a.mid -o a.wav").options.midiFile.getFileName(), "a.mid");
+    EXPECT_EQ (parse ("midi a.mid --normalize -3.5 -o a.wav").options.normalizePeak, std::optional<double> (-3.5));
+    EXPECT_EQ (parse ("midi a.mid -o a.wav --normalize").options.normalizePeak, std::optional<double> (-1.0));
+    EXPECT_FALSE (parse ("midi a.mid -o a.wav").options.normalizePeak.has_value());
+}
+
 TEST (CommandLine, RefusesAnEmptyValue)
 {
     EXPECT_EQ (parseCommandLine ({ "demo", "-o", "a.wav", "--state", "" }).error, "option --state needs a value");
@@ -135,35 +144,39 @@ TEST_P (CommandLineRejects, WithAMessageNamingTheProblem)
 
 INSTANTIATE_TEST_SUITE_P (
     BadLines, CommandLineRejects,
-    ::testing::Values (RejectedLine { "UnknownCommand", "render x.mid", "unknown command 'render'" },
-                       RejectedLine { "UnknownOption", "demo -o a.wav --loud", "unknown option '--loud'" },
-                       RejectedLine { "MissingValue", "demo -o", "-o needs a value" },
-                       RejectedLine { "MidiWithoutFile", "midi -o a.wav", "needs a MIDI file" },
-                       RejectedLine { "MidiWithoutOutput", "midi a.mid", "needs -o" },
-                       RejectedLine { "DemoWithoutOutput", "demo", "needs -o" },
-                       RejectedLine { "TwoMidiFiles", "midi a.mid b.mid -o a.wav", "unexpected argument 'b.mid'" },
-                       RejectedLine { "BadBits", "demo -o a.wav --bits 20", "--bits must be 16, 24 or 32f" },
-                       RejectedLine { "SixteenBitOneShots", "oneshots -o dir --bits 16", "24 or 32f" },
-                       RejectedLine { "ZeroSampleRate", "demo -o a.wav --sample-rate 0", "--sample-rate" },
-                       RejectedLine { "FractionalSampleRate", "demo -o a.wav --sample-rate 22050.5", "whole number" },
-                       RejectedLine { "ChannelZero", "midi a.mid -o a.wav --channel 0", "from 1 to 16 or 'all'" },
-                       RejectedLine { "ChannelWord", "midi a.mid -o a.wav --channel drums", "--channel must be" },
-                       RejectedLine { "ChannelForTheDemo", "demo -o a.wav --channel 10", "does not apply to 'demo'" },
-                       RejectedLine { "LoopForTheDemo", "demo -o a.wav --loop", "does not apply to 'demo'" },
-                       RejectedLine { "TextSampleRate", "demo -o a.wav --sample-rate fast", "--sample-rate" },
-                       RejectedLine { "FractionalBlock", "demo -o a.wav --block-size 10.5", "--block-size" },
-                       RejectedLine { "NegativeTail", "demo -o a.wav --tail -1", "--tail" },
-                       RejectedLine { "SetWithoutEquals", "demo -o a.wav --set kickTune", "ID=VALUE" },
-                       RejectedLine { "OptionOfAnotherCommand", "demo -o a.wav --sfz", "does not apply to 'demo'" },
-                       RejectedLine { "PresetAndAllPresets", "oneshots -o d --preset Init --all-presets",
-                                      "cannot be used together" },
-                       RejectedLine { "OptionTwice", "demo -o a.wav -o b.wav", "given twice" },
-                       RejectedLine { "FlagWithValue", "oneshots -o d --dry=yes", "takes no value" },
-                       RejectedLine { "EmptyInlineValue", "demo -o a.wav --preset=", "option --preset needs a value" },
-                       RejectedLine { "OptionWithoutCommand", "--loud", "unknown option '--loud'" },
-                       RejectedLine { "MidiFileWithoutCommand", "song.mid -o song.wav",
-                                      "unknown command 'song.mid': to render a MIDI file, use thrumwell-render midi "
-                                      "song.mid" }),
+    ::testing::Values (
+        RejectedLine { "UnknownCommand", "render x.mid", "unknown command 'render'" },
+        RejectedLine { "UnknownOption", "demo -o a.wav --loud", "unknown option '--loud'" },
+        RejectedLine { "MissingValue", "demo -o", "-o needs a value" },
+        RejectedLine { "MidiWithoutFile", "midi -o a.wav", "needs a MIDI file" },
+        RejectedLine { "MidiWithoutOutput", "midi a.mid", "needs -o" },
+        RejectedLine { "DemoWithoutOutput", "demo", "needs -o" },
+        RejectedLine { "TwoMidiFiles", "midi a.mid b.mid -o a.wav", "unexpected argument 'b.mid'" },
+        RejectedLine { "BadBits", "demo -o a.wav --bits 20", "--bits must be 16, 24 or 32f" },
+        RejectedLine { "SixteenBitOneShots", "oneshots -o dir --bits 16", "24 or 32f" },
+        RejectedLine { "ZeroSampleRate", "demo -o a.wav --sample-rate 0", "--sample-rate" },
+        RejectedLine { "FractionalSampleRate", "demo -o a.wav --sample-rate 22050.5", "whole number" },
+        RejectedLine { "ChannelZero", "midi a.mid -o a.wav --channel 0", "from 1 to 16 or 'all'" },
+        RejectedLine { "ChannelWord", "midi a.mid -o a.wav --channel drums", "--channel must be" },
+        RejectedLine { "ChannelForTheDemo", "demo -o a.wav --channel 10", "does not apply to 'demo'" },
+        RejectedLine { "LoopForTheDemo", "demo -o a.wav --loop", "does not apply to 'demo'" },
+        RejectedLine { "TextSampleRate", "demo -o a.wav --sample-rate fast", "--sample-rate" },
+        RejectedLine { "FractionalBlock", "demo -o a.wav --block-size 10.5", "--block-size" },
+        RejectedLine { "NegativeTail", "demo -o a.wav --tail -1", "--tail" },
+        RejectedLine { "SetWithoutEquals", "demo -o a.wav --set kickTune", "ID=VALUE" },
+        RejectedLine { "OptionOfAnotherCommand", "demo -o a.wav --sfz", "does not apply to 'demo'" },
+        RejectedLine { "PresetAndAllPresets", "oneshots -o d --preset Init --all-presets", "cannot be used together" },
+        RejectedLine { "OptionTwice", "demo -o a.wav -o b.wav", "given twice" },
+        RejectedLine { "FlagWithValue", "oneshots -o d --dry=yes", "takes no value" },
+        RejectedLine { "GainAndNormalize", "demo -o a.wav --gain 3 --normalize", "cannot be used together" },
+        RejectedLine { "NormalizeWithoutMix", "demo --stems s --normalize -2", "give -o OUT.wav as well" },
+        RejectedLine { "NormalizeAboveFullScale", "demo -o a.wav --normalize 1", "from -60 to 0" },
+        RejectedLine { "GainInWords", "demo -o a.wav --gain loud", "--gain must be a number of dB" },
+        RejectedLine { "EmptyInlineValue", "demo -o a.wav --preset=", "option --preset needs a value" },
+        RejectedLine { "OptionWithoutCommand", "--loud", "unknown option '--loud'" },
+        RejectedLine { "MidiFileWithoutCommand", "song.mid -o song.wav",
+                       "unknown command 'song.mid': to render a MIDI file, use thrumwell-render midi "
+                       "song.mid" }),
     [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 //==============================================================================

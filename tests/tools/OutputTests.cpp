@@ -90,3 +90,61 @@ TEST (MixOutput, ANameEndingInFlacIsAFlacFileWithTheSamplesOfTheWav)
         EXPECT_LT (flac.getSize(), wav.getSize());
     }
 }
+
+TEST (MixLevel, NormalizeBringsThePeakToTheLevelAskedForAndTheStemsFollow)
+{
+    const auto folder = freshFolder ("normalize");
+    const auto mix = folder.getChildFile ("mix.wav");
+    const auto stems = folder.getChildFile ("stems");
+
+    for (const auto& [arguments, expectedPeak] :
+         { std::pair<juce::StringArray, float> { { "--normalize" }, 0.891251f },
+           std::pair<juce::StringArray, float> { { "--normalize", "-6", "--stems", stems.getFullPathName() },
+                                                 0.501187f } })
+    {
+        // Below the soft clipper's knee, where the stems sum to the mix.
+        juce::StringArray line { "demo",  "-o",       mix.getFullPathName(), "--seed", "9", "--bits", "32f",
+                                 "--set", "output=-6" };
+        line.addArray (arguments);
+        const auto run = runTool (line);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+        EXPECT_TRUE (run.out.contains ("normalized to ")) << run.out;
+        const auto audio = readWav (mix).audio;
+        EXPECT_NEAR (peak (audio, 0, audio.getNumSamples()), expectedPeak, 1.0e-5f);
+    }
+
+    // The stems got the mix's gain: they still add up to it.
+    const auto audio = readWav (mix).audio;
+    juce::AudioBuffer<float> sum (2, audio.getNumSamples());
+    sum.clear();
+    for (const auto& name : filesIn (stems))
+    {
+        const auto stem = readWav (stems.getChildFile (name)).audio;
+        for (int channel = 0; channel < 2; ++channel)
+            sum.addFrom (channel, 0, stem, channel, 0, juce::jmin (stem.getNumSamples(), sum.getNumSamples()));
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < sum.getNumSamples(); ++i)
+            ASSERT_NEAR (sum.getSample (channel, i), audio.getSample (channel, i), 1.0e-5f) << i;
+}
+
+TEST (MixLevel, GainScalesEverySampleAfterTheMasterStage)
+{
+    const auto folder = freshFolder ("gain");
+    const auto render = [&] (const juce::StringArray& extra)
+    {
+        const auto file = folder.getChildFile ("demo.wav");
+        juce::StringArray line { "demo", "-o", file.getFullPathName(), "--seed", "4", "--bits", "32f" };
+        line.addArray (extra);
+        const auto run = runTool (line);
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        return readWav (file).audio;
+    };
+
+    const auto plain = render ({});
+    const auto quieter = render ({ "--gain", "-6" });
+    ASSERT_EQ (plain.getNumSamples(), quieter.getNumSamples());
+    const auto factor = std::pow (10.0f, -6.0f / 20.0f);
+    for (int i = 0; i < plain.getNumSamples(); ++i)
+        ASSERT_NEAR (quieter.getSample (0, i), plain.getSample (0, i) * factor, 1.0e-6f) << i;
+}

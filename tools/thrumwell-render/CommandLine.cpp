@@ -22,6 +22,8 @@ namespace render
             return juce::File::getCurrentWorkingDirectory().getChildFile (path);
         }
 
+        constexpr double defaultNormalizePeak = -1.0;
+
         bool isWholeNumberIn (const juce::String& text, double low, double high, double& number)
         {
             return parseNumber (text, number) && number == std::floor (number) && number >= low && number <= high;
@@ -94,6 +96,14 @@ namespace render
                     const auto& argument = arguments[i];
                     if (argument.startsWith ("--") && argument.indexOfChar ('=') == argument.length() - 1)
                         return "option " + spelled (argument) + " needs a value";
+
+                    // --normalize takes a level only when one follows, never the MIDI file after it.
+                    double level = 0.0;
+                    if (argument == "--normalize" && ! parseNumber (arguments[i + 1], level))
+                    {
+                        reversed.push_back ("--normalize=" + juce::String (defaultNormalizePeak, 1).toStdString());
+                        continue;
+                    }
                     reversed.push_back (argument.toStdString());
                 }
 
@@ -303,6 +313,28 @@ namespace render
                               })
                     ->group (group);
                 bitsOption (sub, "16|24|32f", "16- or 24-bit integer or 32-bit float WAV, default 24")->group (group);
+                numberOption (sub, "--gain", "DB",
+                              "change the level of every file written by DB decibels, after the master stage (so "
+                              "its soft clipper works as before; --set output=... sets the level before it)",
+                              [this] (const juce::String& text, double number)
+                              {
+                                  if (! parseNumber (text, number) || number < -60.0 || number > 24.0)
+                                      return "--gain must be a number of dB from -60 to 24, got '" + text + "'";
+                                  options.gainDecibels = number;
+                                  return juce::String();
+                              })
+                    ->group (group);
+                numberOption (sub, "--normalize", "[PEAK_DB]",
+                              "bring the mix's peak to PEAK_DB dBFS (default -1), after the master stage; the "
+                              "stems get the same gain, so they still sum to the mix",
+                              [this] (const juce::String& text, double number)
+                              {
+                                  if (! parseNumber (text, number) || number < -60.0 || number > 0.0)
+                                      return "--normalize must be a peak in dBFS from -60 to 0, got '" + text + "'";
+                                  options.normalizePeak = number;
+                                  return juce::String();
+                              })
+                    ->group (group);
                 numberOption (sub, "--seed", "N",
                               "seed the engine with N, so the same command renders the same samples",
                               [this] (const juce::String& text, double number)
@@ -668,6 +700,10 @@ namespace render
 
                 if (given (sub, "--all-stems") && ! stems)
                     return "--all-stems needs --stems DIR";
+                if (given (sub, "--gain") && given (sub, "--normalize"))
+                    return "--gain and --normalize cannot be used together (--normalize sets the gain)";
+                if (given (sub, "--normalize") && ! output)
+                    return "--normalize measures the mix: give -o OUT.wav as well";
                 if (given (sub, "--loop") && given (sub, "--tail"))
                     return "--loop carries the whole tail into the loop, so it takes no --tail";
 

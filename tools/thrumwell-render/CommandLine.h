@@ -56,6 +56,8 @@ namespace render
         double tempo = 120.0;
         juce::File midiOut; // the pattern as the Pattern view's drag tile writes it
         bool quiet = false; // problems only
+        double gainDecibels = 0.0; // after the master stage, on every file
+        std::optional<double> normalizePeak; // dBFS the mix's peak is brought to
     };
 
     struct ParsedCommandLine

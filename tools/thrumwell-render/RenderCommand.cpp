@@ -10,6 +10,7 @@
 #include "MidiRender.h"
 #include "NoteCheck.h"
 #include "OutputFiles.h"
+#include "OutputGain.h"
 #include "Progress.h"
 #include "WavOutput.h"
 #include "processor/KitProcessor.h"
@@ -194,6 +195,38 @@ namespace render
             return channel == 0 ? juce::String() : " on MIDI channel " + juce::String (channel);
         }
 
+        juce::String gainText (const OutputGain& gain, const Options& options)
+        {
+            if (! options.normalizePeak.has_value() && gain.decibels() == 0.0)
+                return {};
+            const auto decibels = (gain.decibels() > 0.0 ? "+" : "") + juce::String (gain.decibels(), 1) + " dB";
+            return options.normalizePeak.has_value()
+                       ? ", normalized to " + juce::String (*options.normalizePeak, 1) + " dBFS: " + decibels
+                       : ", gain " + decibels;
+        }
+
+        /** Copies a spooled WAV into output, through the gain; returns an error text. */
+        juce::String copyWithGain (const juce::File& spool, WavFileOutput& output, OutputGain& gain,
+                                   const juce::String& name)
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatReader> reader (
+                wav.createReaderFor (new juce::FileInputStream (spool), true));
+            if (reader == nullptr)
+                return "cannot write " + name + ": the spooled render cannot be read back";
+
+            constexpr int chunk = 1 << 16;
+            juce::AudioBuffer<float> block ((int) reader->numChannels, chunk);
+            for (juce::int64 position = 0; position < reader->lengthInSamples; position += chunk)
+            {
+                const auto count = (int) juce::jmin ((juce::int64) chunk, reader->lengthInSamples - position);
+                if (! reader->read (&block, 0, count, position, true, true)
+                    || ! output.write (gain.apply (block, count), 0, count))
+                    return "cannot write " + name + " (is the disk full?)";
+            }
+            return {};
+        }
+
         /** What the run renders, checked and ready. */
         struct Job
         {
@@ -217,6 +250,7 @@ namespace render
             std::vector<std::pair<juce::String, juce::int64>> written; // what, samples
             juce::StringArray silentStems;
             juce::StringArray rf64; // files too large for a plain WAV header
+            OutputGain gain; // --gain, or what --normalize found
         };
 
         /** Everything that can be refused before a file is made: the outputs, the kit options,
@@ -342,7 +376,16 @@ namespace render
                 options.outputToStdout ? juce::String ("standard output") : options.output.getFullPathName();
             WavFileOutput mix (results.mixFile, name, options.sampleRate, 2, options.format,
                                ! options.outputToStdout && isFlacName (options.output));
-            if (text = mix.open(); text.isNotEmpty())
+
+            // --normalize needs the peak before the first sample is written: the mix goes into a
+            // 32-bit float spool first, and from there, with the gain, into its file.
+            juce::File spoolFile;
+            if (options.normalizePeak.has_value())
+                if (spoolFile = results.files.addScratch (text); text.isNotEmpty())
+                    return { text };
+            WavFileOutput spool (spoolFile, name, options.sampleRate, 2, SampleFormat::float32);
+            auto& firstStop = options.normalizePeak.has_value() ? spool : mix;
+            if (text = firstStop.open(); text.isNotEmpty())
                 return { text };
 
             auto settings = job.settings;
@@ -352,16 +395,29 @@ namespace render
                                                          : options.output.getFileName(),
                                   terminal.columns);
 
+            auto& gain = results.gain;
+            const auto normalizing = options.normalizePeak.has_value();
             const auto problem = renderOnce (
                 options, *job.inputs, job.events, settings, job.loopLength,
-                [&mix] (const juce::AudioBuffer<float>& block, int numSamples)
-                { return mix.write (block, 0, numSamples); },
+                [&firstStop, &gain, normalizing] (const juce::AudioBuffer<float>& block, int numSamples)
+                { return firstStop.write (normalizing ? block : gain.apply (block, numSamples), 0, numSamples); },
                 progress);
             if (problem.failed())
                 return problem;
 
-            if (text = mix.finish(); text.isNotEmpty())
+            if (text = firstStop.finish(); text.isNotEmpty())
                 return { text };
+
+            if (normalizing)
+            {
+                gain.setDecibels (normalizingGain (results.meter.peak(), *options.normalizePeak));
+                if (text = mix.open(); text.isNotEmpty())
+                    return { text };
+                if (text = copyWithGain (spoolFile, mix, gain, name); text.isNotEmpty())
+                    return { text };
+                if (text = mix.finish(); text.isNotEmpty())
+                    return { text };
+            }
 
             results.written.emplace_back (options.outputToStdout ? juce::String ("the WAV to standard output")
                                           : results.mixDestination.stream
@@ -402,10 +458,11 @@ namespace render
 
             const auto problem = renderOnce (
                 options, *job.inputs, job.events, settings, job.loopLength,
-                [&stems] (const juce::AudioBuffer<float>& block, int numSamples)
+                [&stems, &gain = results.gain] (const juce::AudioBuffer<float>& block, int numSamples)
                 {
+                    const auto& scaled = gain.apply (block, numSamples);
                     for (size_t bus = 0; bus < stems.size(); ++bus)
-                        if (! stems[bus]->write (block, 2 * (int) bus, numSamples))
+                        if (! stems[bus]->write (scaled, 2 * (int) bus, numSamples))
                             return false;
                     return true;
                 },
@@ -449,6 +506,7 @@ namespace render
             return report (err, problem);
 
         Results results;
+        results.gain.setDecibels (options.gainDecibels);
         const auto wantsMix = options.output != juce::File() || options.outputToStdout;
 
         if (options.midiOut != juce::File())
@@ -502,6 +560,10 @@ namespace render
         for (const auto& note : job.notes)
             tell (err, note);
 
+        if (const auto text = fullScaleWarning (results.gain.peakAfterGain(), options.format == SampleFormat::float32);
+            text.isNotEmpty())
+            warn (err, text);
+
         for (const auto& name : results.rf64)
             warn (err, name
                            + " is larger than 4 GiB, so it is an RF64 file, which many players cannot read "
@@ -541,7 +603,8 @@ namespace render
 
         for (const auto& [what, samples] : results.written)
             messages << "Wrote " << what << " (" << juce::String ((double) samples / options.sampleRate, 2) << " s, "
-                     << formatName (options.format) << ", " << juce::String (options.sampleRate, 0) << " Hz)\n";
+                     << formatName (options.format) << ", " << juce::String (options.sampleRate, 0) << " Hz"
+                     << gainText (results.gain, options) << ")\n";
         messages.flush();
         return exitSuccess;
     }
