@@ -47,6 +47,10 @@ thrumwell_add_fuzzer (thrumwell_default_notes_fuzzer DefaultNotesFuzzer.cpp)
 thrumwell_add_fuzzer (thrumwell_process_block_fuzzer ProcessBlockFuzzer.cpp)
 thrumwell_add_fuzzer (thrumwell_settings_fuzzer SettingsFileFuzzer.cpp)
 
+# The renderer's MIDI reader and its whole `midi` command, run in-process.
+thrumwell_add_fuzzer (thrumwell_midi_file_fuzzer MidiFileFuzzer.cpp)
+target_link_libraries (thrumwell_midi_file_fuzzer PRIVATE thrumwell_render_core)
+
 # Through the component's setState: the VST3 wrapper (the guarded copy, cmake/Vst3Wrapper.cmake)
 # is compiled into the fuzzer, which calls its factory as a host would.
 thrumwell_add_fuzzer (thrumwell_vst3_state_fuzzer Vst3StateFuzzer.cpp)

@@ -50,7 +50,7 @@ grep -q '100% tests passed' "$build_dir/ctest.log" || { tail -n 80 "$build_dir/c
 status=0
 summary=()
 
-for fuzzer in state preset default_notes vst3_state lv2_state process_block settings; do
+for fuzzer in state preset default_notes vst3_state lv2_state process_block settings midi_file; do
     binary="$build_dir/thrumwell_${fuzzer}_fuzzer"
     seeds="$repo/fuzz/corpus/${fuzzer//_/-}"
     corpus="$work/corpus-$fuzzer"
