@@ -497,7 +497,7 @@ void KitEditor::showCallOut (std::unique_ptr<juce::Component> popup, juce::Compo
 
     // The notes popup opens below the pads, whose learn badges must stay in sight while it is up.
     if (&button == &notesButton && ! pads.empty())
-        target = target.withBottom (juce::jmax (target.getBottom(), pads.back()->getBottom() + 2));
+        target = target.withBottom (juce::jmax (target.getBottom(), pads.back()->getBottom() + 6));
 
     juce::CallOutBox::launchAsynchronously (std::move (popup), target, &content);
 }

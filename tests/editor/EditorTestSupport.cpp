@@ -49,6 +49,19 @@ namespace thrumwell_test
         pumpMessages (20);
     }
 
+    void makeApplicationActive()
+    {
+        if (juce::Process::isForegroundProcess())
+            return;
+
+        juce::TextEditor field;
+        field.setBounds (1900, 1060, 10, 10);
+        field.addToDesktop (0);
+        field.setVisible (true);
+        field.grabKeyboardFocus();
+        pumpMessages (20);
+    }
+
     EditorFixture::EditorFixture()
     {
         editor.reset (dynamic_cast<KitEditor*> (processor.createEditorIfNeeded()));
@@ -56,6 +69,7 @@ namespace thrumwell_test
         // On screen, as a host shows it (popups take the keyboard focus, which needs that).
         editor->setVisible (true);
         editor->addToDesktop (0);
+        makeApplicationActive();
     }
 
     EditorFixture::~EditorFixture()

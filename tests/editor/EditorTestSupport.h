@@ -21,7 +21,13 @@ namespace thrumwell_test
     /** Dismisses every modal component and call-out box and lets them go. */
     void dismissAllPopups();
 
-    /** A processor with its editor, shown on the (virtual) desktop as a host would. */
+    /** Makes JUCE count this process as the active application, as a press in the plug-in's
+        window does in a host: its menus, call-out boxes and tooltips close or stay hidden
+        otherwise. A text field takes the keyboard for a moment; nothing keeps it. */
+    void makeApplicationActive();
+
+    /** A processor with its editor, shown on the (virtual) desktop as a host would (and the
+        application active, see makeApplicationActive). */
     struct EditorFixture
     {
         EditorFixture();

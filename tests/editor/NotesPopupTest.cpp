@@ -235,3 +235,24 @@ TEST (NotesPopup, OpensFromTheNotesButtonAndThePadsShowLearning)
     thrumwell_test::dismissAllPopups();
     EXPECT_EQ (f.processor.getLearnTarget(), -1);
 }
+
+TEST (NotesPopup, OpensBelowThePadsSoTheirLearnBadgesStayInSight)
+{
+    thrumwell_test::EditorFixture f;
+    showOnDesktop (*f.editor);
+    f.editor->getNotesButton().triggerClick();
+    for (int attempt = 0; attempt < 100 && dynamic_cast<juce::CallOutBox*> (thrumwell_test::topModal()) == nullptr;
+         ++attempt)
+        thrumwell_test::pumpMessages (20);
+
+    auto* box = dynamic_cast<juce::CallOutBox*> (thrumwell_test::topModal());
+    ASSERT_NE (box, nullptr);
+    ASSERT_EQ (box->getParentComponent(), &f.editor->getContent());
+
+    for (int i = 0; i < f.editor->getNumPads(); ++i)
+        EXPECT_FALSE (box->getBounds().intersects (f.editor->getPad (i).getBounds()))
+            << "pad " << i << " " << box->getBounds().toString();
+
+    // It still fits the window.
+    EXPECT_TRUE (f.editor->getContent().getLocalBounds().contains (box->getBounds())) << box->getBounds().toString();
+}

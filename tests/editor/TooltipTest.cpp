@@ -32,16 +32,7 @@ TEST (Tooltips, ShowOnlyWhileThePointerReallyIsOverTheWindow)
     auto* tip = tooltipWindowOf (editor);
     ASSERT_NE (tip, nullptr);
 
-    // JUCE shows tooltips only in the active application: a text field that had the keyboard
-    // makes it so, as a press in the window does in a host.
-    {
-        juce::TextEditor field;
-        field.setBounds (1200, 800, 100, 20);
-        field.addToDesktop (0);
-        field.setVisible (true);
-        field.grabKeyboardFocus();
-        thrumwell_test::pumpMessages (50);
-    }
+    // JUCE shows tooltips only in the active application (the fixture makes it so).
     ASSERT_TRUE (juce::Process::isForegroundProcess());
     const auto pad = editor.getLocalArea (&editor.getPad (2), editor.getPad (2).getLocalBounds()).getCentre();
 
