@@ -43,8 +43,10 @@ namespace x11_test
         if (d == nullptr)
             return 0;
 
+        // The parent itself never counts: a host's frame has the editor's size too, and a press
+        // sent to it before the plug-in's own window exists would reach nothing.
         Window best = 0;
-        int bestDepth = -1;
+        int bestDepth = 0;
         search (d, (Window) parent, width, height, 0, best, bestDepth);
         return best;
     }

@@ -8,7 +8,7 @@
 
 namespace x11_test
 {
-    /** The most deeply nested window under `parent` that has exactly this size, or 0. */
+    /** The most deeply nested window strictly inside `parent` that has exactly this size, or 0. */
     unsigned long findWindowOfSize (unsigned long parent, int width, int height);
 
     /** Sends a press or release of a pointer button (1 left, 3 right) at (x, y) of the window,
