@@ -59,7 +59,7 @@ static void sequencedGroove (benchmark::State& state)
     PlayingTransport transport;
     processor.setPlayHead (&transport);
     processor.getPatternStore().setPattern (0, grooveAsPattern());
-    processor.getPatternStore().setMode (SequencerMode::host);
+    processor.setSequencerMode (SequencerMode::host);
     processor.prepareToPlay (liveRate, blockSize);
 
     juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);

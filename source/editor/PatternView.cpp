@@ -75,15 +75,14 @@ PatternView::PatternView (KitProcessor& processorToUse, std::function<juce::File
     }
     else
     {
-        modeBox.addItem ("Sequencer off", 1);
-        modeBox.addItem ("Play with host", 2);
-        modeBox.setTooltip ("Play with host: the pattern plays while your DAW plays, in step "
-                            "with its bars and tempo (MIDI notes still play on top)");
-        modeBox.onChange = [this] {
-            processor.getPatternStore().setMode (modeBox.getSelectedId() == 2 ? SequencerMode::host
-                                                                              : SequencerMode::off);
-        };
-        addAndMakeVisible (modeBox);
+        hostButton.setButtonText ("Play with host");
+        hostButton.setClickingTogglesState (true);
+        hostButton.setColour (juce::TextButton::buttonOnColourId, Palette::violet.darker (0.2f));
+        hostButton.setTooltip ("On: the pattern plays while your DAW plays, in step with its bars and tempo "
+                               "(MIDI notes still play on top). Off: the patterns don't play");
+        addAndMakeVisible (hostButton);
+        hostAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            processor.state, sequencerParameterID, hostButton);
     }
 
     grid = std::make_unique<Grid> (*this, processor.kit());
@@ -193,10 +192,6 @@ void PatternView::showPattern()
         tempoSlider.setValue (store.getOwnTempo(), juce::dontSendNotification);
         playButton.setToggleState (store.isOwnClockRunning(), juce::dontSendNotification);
     }
-    else
-    {
-        modeBox.setSelectedId (store.getMode() == SequencerMode::host ? 2 : 1, juce::dontSendNotification);
-    }
 
     grid->setPattern (pattern);
     dragTile->soundName = "Pattern " + juce::String::charToString (patternLetter (shown));
@@ -236,7 +231,7 @@ void PatternView::resized()
     }
     else
     {
-        modeBox.setBounds (732, 6, 140, 28);
+        hostButton.setBounds (732, 6, 120, 28);
     }
 
     dragTile->setBounds (getWidth() - 164, 0, 164, topBarHeight);

@@ -45,7 +45,7 @@ public:
     juce::Slider& getSwingSlider() noexcept { return swingSlider; }
     juce::Slider& getVelocitySlider() noexcept { return velocitySlider; }
     juce::ComboBox& getRateBox() noexcept { return rateBox; }
-    juce::ComboBox& getModeBox() noexcept { return modeBox; }
+    juce::TextButton& getHostButton() noexcept { return hostButton; }
     juce::TextButton& getPlayButton() noexcept { return playButton; }
     juce::Slider& getTempoSlider() noexcept { return tempoSlider; }
     Grid& getGrid() noexcept { return *grid; }
@@ -56,10 +56,11 @@ private:
     bool ownClockControls = false;
     std::array<std::unique_ptr<juce::TextButton>, PatternBank::numPatterns> patternButtons;
     juce::Slider lengthSlider, swingSlider, velocitySlider, tempoSlider;
-    juce::ComboBox rateBox, modeBox;
-    juce::TextButton playButton;
+    juce::ComboBox rateBox;
+    juce::TextButton playButton, hostButton;
     std::unique_ptr<Grid> grid;
     std::unique_ptr<KitEditor::DragTile> dragTile;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> hostAttachment;
 
     int lastVersion = -1;
     int lastShown = -1;

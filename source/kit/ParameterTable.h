@@ -323,6 +323,7 @@ namespace parameter_recipes
     inline constexpr ParameterSpec performanceTable[] = {
         number ({ "morph", {} }, "Morph", { 0.0f, 100.0f, 0.1f, 1.0f }, 0.0f, "%", 1, false),
         choice ({ "pattern", {} }, "Pattern", patternNames),
+        toggle ({ "sequencer", {} }, "Sequencer", false),
     };
 } // namespace parameter_recipes
 
@@ -343,6 +344,9 @@ inline constexpr const char* morphParameterID = "morph";
 
 /** The ID of the pattern the sequencer plays (a choice, A to H). */
 inline constexpr const char* patternParameterID = "pattern";
+
+/** The ID of the sequencer's play mode: a switch, off by default, on to play with the host. */
+inline constexpr const char* sequencerParameterID = "sequencer";
 
 /** The table entry of a parameter ID, or null. */
 inline const ParameterSpec* findParameterSpec (const juce::String& id) noexcept

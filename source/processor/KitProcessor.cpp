@@ -56,6 +56,7 @@ KitProcessor::KitProcessor()
     reverbOwnOutValue = state.getRawParameterValue ("reverbOwnOut");
     outputValue = state.getRawParameterValue ("output");
     patternValue = state.getRawParameterValue (patternParameterID);
+    sequencerValue = state.getRawParameterValue (sequencerParameterID);
 
     presetManager.installFactoryPresets (definition.factoryPresets, definition.factoryVersion);
     presetManager.recordChange = [this] (const juce::String& name, const std::function<void()>& change)
@@ -360,7 +361,7 @@ void KitProcessor::collectSequencerSteps (int numSamples, int pads) noexcept
     stepEvents.clear();
 
     const auto ownClockOn = patternStore.isOwnClockRunning();
-    const auto active = ownClockOn || patternStore.getMode() == SequencerMode::host;
+    const auto active = ownClockOn || getSequencerMode() == SequencerMode::host;
 
     // Off costs nothing and leaves the block exactly as it was before the sequencer existed.
     if (! active)
@@ -556,6 +557,21 @@ KitParams KitProcessor::playedKit() const
         return parameterSnapshot.read();
 
     return slots.playedKit (morphPosition());
+}
+
+SequencerMode KitProcessor::getSequencerMode() const noexcept
+{
+    return sequencerValue != nullptr && sequencerValue->load() > 0.5f ? SequencerMode::host : SequencerMode::off;
+}
+
+void KitProcessor::setSequencerMode (SequencerMode newMode)
+{
+    if (auto* parameter = state.getParameter (sequencerParameterID))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) (int) newMode));
+        parameter->endChangeGesture();
+    }
 }
 
 //==============================================================================

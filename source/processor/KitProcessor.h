@@ -141,6 +141,10 @@ public:
     // sequencer is playing (any thread, for the window's lit step)
     PatternStore& getPatternStore() noexcept { return patternStore; }
     const PatternStore& getPatternStore() const noexcept { return patternStore; }
+    /** The play mode, as the "sequencer" parameter holds it (any thread). */
+    SequencerMode getSequencerMode() const noexcept;
+    /** Sets the "sequencer" parameter, as a gesture the host sees (message thread). */
+    void setSequencerMode (SequencerMode newMode);
     int getPlayingPattern() const noexcept { return sequencer.getPlayingPattern(); }
     int getPlayingStep() const noexcept { return sequencer.getPlayingStep(); }
 
@@ -189,6 +193,7 @@ private:
     std::atomic<float>* reverbOwnOutValue = nullptr;
     std::atomic<float>* outputValue = nullptr;
     std::atomic<float>* patternValue = nullptr;
+    std::atomic<float>* sequencerValue = nullptr;
 
     int numPads() const noexcept { return (int) definition.pads.size(); }
     float currentOutputGain() const noexcept;

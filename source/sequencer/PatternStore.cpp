@@ -9,9 +9,9 @@ const juce::Identifier PatternStore::treeType { "SEQUENCER" };
 namespace
 {
     const juce::Identifier patternType { "PATTERN" }, rowType { "ROW" };
-    const juce::Identifier modeProperty { "mode" }, tempoProperty { "tempo" }, indexProperty { "index" },
-        lengthProperty { "length" }, rateProperty { "rate" }, swingProperty { "swing" },
-        velocityProperty { "velocity" }, soundProperty { "sound" }, stepsProperty { "steps" };
+    const juce::Identifier tempoProperty { "tempo" }, indexProperty { "index" }, lengthProperty { "length" },
+        rateProperty { "rate" }, swingProperty { "swing" }, velocityProperty { "velocity" }, soundProperty { "sound" },
+        stepsProperty { "steps" };
 
     int intProperty (const juce::ValueTree& tree, const juce::Identifier& name, int fallback, int low, int high)
     {
@@ -57,12 +57,6 @@ void PatternStore::setBank (const PatternBank& newBank)
     publish();
 }
 
-void PatternStore::setMode (SequencerMode newMode)
-{
-    mode.store (newMode == SequencerMode::host ? (int) SequencerMode::host : (int) SequencerMode::off);
-    ++version;
-}
-
 void PatternStore::setOwnTempo (double newTempo)
 {
     ownTempo.store (std::isfinite (newTempo) ? juce::jlimit (minTempo, maxTempo, newTempo) : defaultTempo);
@@ -78,7 +72,6 @@ void PatternStore::publish()
 juce::ValueTree PatternStore::toTree() const
 {
     juce::ValueTree tree (treeType);
-    tree.setProperty (modeProperty, (int) getMode(), nullptr);
     tree.setProperty (tempoProperty, getOwnTempo(), nullptr);
 
     for (int i = 0; i < PatternBank::numPatterns; ++i)
@@ -153,7 +146,6 @@ bool PatternStore::loadTree (const juce::ValueTree& tree)
     }
 
     setBank (loaded);
-    setMode ((SequencerMode) intProperty (tree, modeProperty, 0, 0, (int) SequencerMode::host));
 
     const auto tempo = static_cast<double> (tree.getProperty (tempoProperty, defaultTempo));
     setOwnTempo (tempo);

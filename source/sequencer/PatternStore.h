@@ -7,20 +7,19 @@
 
 #include <atomic>
 
-/** How the sequencer plays. Stored in projects by number: append only. */
+/** How the sequencer plays: the "sequencer" switch, off or on (with the host). */
 enum class SequencerMode
 {
     off = 0, // the default: a project made without the sequencer plays exactly as before
     host = 1 // plays while the host's transport runs
 };
 
-/** The patterns, the play mode and the own clock (the Standalone app's play button and tempo)
-    of one plug-in instance.
+/** The patterns and the own clock (the Standalone app's play button and tempo) of one plug-in
+    instance; the play mode is the "sequencer" parameter.
 
     The message thread edits the bank here and every edit publishes the whole bank to the audio
-    thread; the mode, the tempo and the play button are atomics that either thread may read. The
-    bank and the mode travel with the plug-in state as a "SEQUENCER" element; presets never
-    touch them.
+    thread; the tempo and the play button are atomics that either thread may read. The bank and
+    the tempo travel with the plug-in state as a "SEQUENCER" element; presets never touch them.
 */
 class PatternStore
 {
@@ -37,10 +36,10 @@ public:
     void setPattern (int index, const Pattern& newPattern);
     void setBank (const PatternBank& newBank);
 
-    /** Counts every change of the bank, the mode or the tempo, so the window can poll it. */
+    /** Counts every change of the bank or the tempo, so the window can poll it. */
     int getVersion() const noexcept { return version.load(); }
 
-    /** The "SEQUENCER" element: mode, own tempo and every pattern. */
+    /** The "SEQUENCER" element: the own tempo and every pattern. */
     juce::ValueTree toTree() const;
 
     /** Restores a "SEQUENCER" element; returns false (and changes nothing) for any other
@@ -49,9 +48,6 @@ public:
 
     //==============================================================================
     // Any thread
-    SequencerMode getMode() const noexcept { return (SequencerMode) mode.load(); }
-    void setMode (SequencerMode newMode);
-
     double getOwnTempo() const noexcept { return ownTempo.load(); }
     void setOwnTempo (double newTempo);
 
@@ -67,7 +63,6 @@ public:
 private:
     PatternBank bank;
     Seqlock<PatternBank> publishedBank;
-    std::atomic<int> mode { (int) SequencerMode::off };
     std::atomic<double> ownTempo { defaultTempo };
     std::atomic<bool> ownClockRunning { false };
     std::atomic<int> version { 0 };

@@ -139,8 +139,9 @@ TEST_F (PatternViewTest, ThePatternButtonsChooseThePatternToPlayAndTheControlsEd
     EXPECT_EQ ((int) view().getLengthSlider().getValue(), 29);
 
     ASSERT_FALSE (view().usesOwnClock());
-    view().getModeBox().setSelectedId (2, juce::sendNotificationSync);
-    EXPECT_EQ (store().getMode(), SequencerMode::host);
+    view().getHostButton().triggerClick();
+    thrumwell_test::pumpMessages (50);
+    EXPECT_EQ (f.processor.getSequencerMode(), SequencerMode::host);
 }
 
 TEST_F (PatternViewTest, TheDragTileWritesThePatternAsAMidiFileWithTheMappedNotes)

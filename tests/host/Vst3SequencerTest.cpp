@@ -13,7 +13,7 @@ namespace
     juce::MemoryBlock sequencerProject()
     {
         const juce::String text = "<Thrumwell presetName='Backbeat'><PARAM id='snareSpace' value='0'/>"
-                                  "<SEQUENCER mode='1'><PATTERN index='0' length='16' rate='1'>"
+                                  "<PARAM id='sequencer' value='1'/><SEQUENCER><PATTERN index='0' length='16' rate='1'>"
                                   "<ROW sound='1' steps='----x-------x---'/></PATTERN></SEQUENCER></Thrumwell>";
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), block);

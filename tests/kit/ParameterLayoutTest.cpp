@@ -144,7 +144,7 @@ namespace
 TEST_F (LayoutFixture, EveryParameterMatchesItsContractInHostOrder)
 {
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ (parameters.size(), 91);
+    ASSERT_EQ (parameters.size(), 92);
     ASSERT_EQ (expectedParameters.size(), 89u);
 
     for (int i = 0; i < 89; ++i)

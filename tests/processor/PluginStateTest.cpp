@@ -138,7 +138,7 @@ namespace
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (xml->getTagName(), "Thrumwell");
         EXPECT_EQ (xml->getStringAttribute ("presetName"), "Factory/Jungle");
-        ASSERT_EQ (xml->getNumChildElements(), 93);
+        ASSERT_EQ (xml->getNumChildElements(), 94);
 
         int params = 0, notes = 0;
         for (auto* child : xml->getChildIterator())
@@ -147,12 +147,12 @@ namespace
             notes += child->hasTagName ("NOTES") ? 1 : 0;
         }
 
-        EXPECT_EQ (params, 91) << "the kit's 89, Morph and Pattern";
+        EXPECT_EQ (params, 92) << "the kit's 89, Morph, Pattern and Sequencer";
         EXPECT_EQ (notes, 1);
-        EXPECT_TRUE (xml->getChildElement (91)->hasTagName ("NOTES"));
-        EXPECT_EQ (xml->getChildElement (91)->getNumChildElements(), 9);
+        EXPECT_TRUE (xml->getChildElement (92)->hasTagName ("NOTES"));
+        EXPECT_EQ (xml->getChildElement (92)->getNumChildElements(), 9);
         EXPECT_EQ (xml->getChildByName ("KITSLOTS"), nullptr) << "no slot element while B was never used";
-        EXPECT_TRUE (xml->getChildElement (92)->hasTagName ("SEQUENCER"));
+        EXPECT_TRUE (xml->getChildElement (93)->hasTagName ("SEQUENCER"));
     }
 
     struct IgnoredBlob
@@ -309,7 +309,7 @@ namespace
         auto xml = XmlReading::parseStateBlob (saved.getData(), (int) saved.getSize());
         ASSERT_NE (xml, nullptr) << "the reader takes what the writer wrote";
         EXPECT_LE (xml->getNumAttributes(), 2);
-        EXPECT_EQ (xml->getNumChildElements(), 93);
+        EXPECT_EQ (xml->getNumChildElements(), 94);
 
         KitProcessor fresh;
         fresh.presetManager.currentName = "Before";

@@ -100,7 +100,7 @@ namespace
 
 TEST_F (SequencerPlayback, IsOffByDefaultAndPlaysNothingWhileTheHostRuns)
 {
-    EXPECT_EQ (processor.getPatternStore().getMode(), SequencerMode::off);
+    EXPECT_EQ (processor.getSequencerMode(), SequencerMode::off);
     play (4 * 22050, 512);
     EXPECT_TRUE (hits().empty());
     EXPECT_EQ (processor.getPlayingStep(), -1);
@@ -111,7 +111,7 @@ TEST_F (SequencerPlayback, IsOffByDefaultAndPlaysNothingWhileTheHostRuns)
 TEST_F (SequencerPlayback, HitsLandOnTheirSamplesThroughTheNoteOnPathAtAnyBlockSize)
 {
     useSimplePattern();
-    processor.getPatternStore().setMode (SequencerMode::host);
+    processor.setSequencerMode (SequencerMode::host);
 
     for (const auto blockSize : { 1, 100, 512, 4096 })
     {
@@ -138,7 +138,7 @@ TEST_F (SequencerPlayback, HitsLandOnTheirSamplesThroughTheNoteOnPathAtAnyBlockS
 TEST_F (SequencerPlayback, MidiPlaysOnTopAndMutedSoundsStaySilent)
 {
     useSimplePattern();
-    processor.getPatternStore().setMode (SequencerMode::host);
+    processor.setSequencerMode (SequencerMode::host);
     setParameter ("snareMute", 1.0f);
 
     juce::MidiBuffer midi;
@@ -155,7 +155,7 @@ TEST_F (SequencerPlayback, MidiPlaysOnTopAndMutedSoundsStaySilent)
 
 TEST_F (SequencerPlayback, ThePatternParameterPicksThePatternAndAStoppedHostPlaysNothing)
 {
-    processor.getPatternStore().setMode (SequencerMode::host);
+    processor.setSequencerMode (SequencerMode::host);
     setParameter ("pattern", 1.0f); // starter B: backbeat
 
     play (88200, 441);
@@ -209,7 +209,7 @@ TEST (SequencerState, PatternsAndModeTravelWithTheStateButNotWithPresets)
     pattern.at (4, 11) = { true, false, Step::rarely };
     pattern.at (3, 20) = { true, false, Step::half }; // beyond the length: kept for lengthening
     store.setPattern (6, pattern);
-    store.setMode (SequencerMode::host);
+    processor.setSequencerMode (SequencerMode::host);
     store.setOwnTempo (133.0);
 
     juce::MemoryBlock saved;
@@ -218,14 +218,14 @@ TEST (SequencerState, PatternsAndModeTravelWithTheStateButNotWithPresets)
     KitProcessor restored;
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_TRUE (restored.getPatternStore().getBank() == store.getBank());
-    EXPECT_EQ (restored.getPatternStore().getMode(), SequencerMode::host);
+    EXPECT_EQ (restored.getSequencerMode(), SequencerMode::host);
     EXPECT_DOUBLE_EQ (restored.getPatternStore().getOwnTempo(), 133.0);
 
     // A preset load changes the sound only.
     ASSERT_TRUE (restored.presetManager.loadPreset ("Factory/Jungle"));
     restored.presetManager.loadInit();
     EXPECT_TRUE (restored.getPatternStore().getBank() == store.getBank());
-    EXPECT_EQ (restored.getPatternStore().getMode(), SequencerMode::host);
+    EXPECT_EQ (restored.getSequencerMode(), SequencerMode::host);
 }
 
 TEST (SequencerState, AStateWithoutTheElementKeepsTheInstancesPatterns)
@@ -245,11 +245,11 @@ TEST (SequencerState, AStateWithoutTheElementKeepsTheInstancesPatterns)
     auto pattern = processor.getPatternStore().getPattern (0);
     pattern.length = 5;
     processor.getPatternStore().setPattern (0, pattern);
-    processor.getPatternStore().setMode (SequencerMode::host);
+    processor.setSequencerMode (SequencerMode::host);
 
     processor.setStateInformation (olderState.getData(), (int) olderState.getSize());
     EXPECT_EQ (processor.getPatternStore().getPattern (0).length, 5);
-    EXPECT_EQ (processor.getPatternStore().getMode(), SequencerMode::host);
+    EXPECT_EQ (processor.getSequencerMode(), SequencerMode::off) << "the state's parameter";
 }
 
 TEST (SequencerState, HostileElementsAreBroughtIntoRange)
@@ -273,7 +273,6 @@ TEST (SequencerState, HostileElementsAreBroughtIntoRange)
     ASSERT_TRUE (tree.isValid());
     ASSERT_TRUE (store.loadTree (tree));
 
-    EXPECT_EQ (store.getMode(), SequencerMode::host);
     EXPECT_DOUBLE_EQ (store.getOwnTempo(), PatternStore::maxTempo);
 
     const auto& pattern = store.getPattern (3);
@@ -310,18 +309,25 @@ TEST (SequencerState, ANewInstanceStartsWithEightStarterPatterns)
     }
 }
 
-TEST (SequencerState, ThePatternParameterComesLastAfterMorphAndChoosesAToH)
+TEST (SequencerState, PatternAndPlayModeAreTheLastParametersAfterMorph)
 {
     KitProcessor processor;
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), numHostParameters);
-    ASSERT_EQ (parameters[numHostParameters - 2]->getName (64), "Morph");
+    ASSERT_EQ (parameters[numHostParameters - 3]->getName (64), "Morph");
 
-    auto* pattern = dynamic_cast<juce::AudioParameterChoice*> (parameters[numHostParameters - 1]);
+    auto* pattern = dynamic_cast<juce::AudioParameterChoice*> (parameters[numHostParameters - 2]);
     ASSERT_NE (pattern, nullptr);
     EXPECT_EQ (pattern->paramID, "pattern");
     EXPECT_EQ (pattern->getName (64), "Pattern");
     EXPECT_EQ (pattern->choices, juce::StringArray ({ "A", "B", "C", "D", "E", "F", "G", "H" }));
     EXPECT_EQ (pattern->getIndex(), 0);
     EXPECT_TRUE (pattern->isAutomatable());
+
+    auto* mode = dynamic_cast<juce::AudioParameterBool*> (parameters[numHostParameters - 1]);
+    ASSERT_NE (mode, nullptr);
+    EXPECT_EQ (mode->paramID, "sequencer");
+    EXPECT_EQ (mode->getName (64), "Sequencer");
+    EXPECT_FALSE (mode->get());
+    EXPECT_TRUE (mode->isAutomatable());
 }

@@ -17,7 +17,6 @@ namespace thrumwell_test
         keysRoot = processor.getKeysRoot();
         presetName = processor.presetManager.currentName;
         patterns = processor.getPatternStore().getBank();
-        sequencerMode = (int) processor.getPatternStore().getMode();
         ownTempo = processor.getPatternStore().getOwnTempo();
     }
 
@@ -56,8 +55,8 @@ namespace thrumwell_test
             if (patterns[i] != other.patterns[i])
                 return "pattern " + juce::String::charToString (patternLetter (i));
 
-        if (sequencerMode != other.sequencerMode || ownTempo != other.ownTempo)
-            return "sequencer mode or tempo";
+        if (ownTempo != other.ownTempo)
+            return "the own clock's tempo";
 
         return {};
     }

@@ -8,7 +8,7 @@
 namespace thrumwell_test
 {
     /** Everything a processor's saved state carries (every parameter's raw value, the note map,
-        the Keys settings, the preset name, the patterns and the play mode), captured for
+        the Keys settings, the preset name, the patterns and the own tempo), captured for
         comparing two states. */
     struct StateSnapshot
     {
@@ -25,7 +25,6 @@ namespace thrumwell_test
         int keysPad = 0, keysLow = 0, keysHigh = 0, keysRoot = 0;
         juce::String presetName;
         PatternBank patterns;
-        int sequencerMode = 0;
         double ownTempo = 0.0;
     };
 } // namespace thrumwell_test

@@ -12,7 +12,7 @@ TEST (ParameterListing, ShowsEveryParameterWithItsRangeAndDefault)
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     const auto lines = juce::StringArray::fromLines (run.out.trimEnd());
-    ASSERT_EQ (lines.size(), 1 + 91);
+    ASSERT_EQ (lines.size(), 1 + 92);
     EXPECT_TRUE (lines[0].startsWith ("ID "));
 
     const auto line = [&lines] (const juce::String& id)
@@ -37,6 +37,8 @@ TEST (ParameterListing, ShowsEveryParameterWithItsRangeAndDefault)
     EXPECT_TRUE (line ("morph").contains ("0 .. 100 %"));
     EXPECT_TRUE (lines[91].startsWith ("pattern "));
     EXPECT_TRUE (line ("pattern").contains ("A | B | C | D | E | F | G | H"));
+    EXPECT_TRUE (lines[92].startsWith ("sequencer "));
+    EXPECT_TRUE (line ("sequencer").contains ("Off | On"));
 }
 
 TEST (PresetListing, ShowsTheNamesThePresetBarShows)

@@ -44,7 +44,7 @@ namespace render
             if (auto* parameter = processor.state.getParameter (patternParameterID))
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) options.pattern));
 
-            processor.getPatternStore().setMode (SequencerMode::host);
+            processor.setSequencerMode (SequencerMode::host);
         }
 
         /** A processor with the command line's kit options applied. */

@@ -163,7 +163,7 @@ TEST_P (RealtimeAllocation, SequencerPlayingWhilePatternsAreEditedNeverAllocates
     KitProcessor processor;
     RunningPlayHead playHead;
     processor.setPlayHead (&playHead);
-    processor.getPatternStore().setMode (SequencerMode::host);
+    processor.setSequencerMode (SequencerMode::host);
     processor.prepareToPlay (sampleRate, blockSize);
 
     const auto numBlocks = (int) (3.0 * sampleRate) / blockSize;

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The sequencer in a real DAW: Ardour 7, headless, rolls its transport over an empty MIDI
+track holding the built Thrumwell.vst3 with its sequencer following the host, at a tempo of
+the session's own; the export's snare hits (the backbeat pattern, everything else muted) must
+fall on beats 2 and 4 of every bar as Ardour's tempo map places them, and where
+thrumwell-render's pattern command puts them. Runs in a temporary folder like
+ArdourSessionTest.py, whose helpers it uses.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+
+sys.path.insert (0, os.path.dirname (os.path.abspath (__file__)))
+import ArdourSessionTest as base  # noqa: E402
+
+RATE = 48000
+TEMPO = 100.0
+BARS = 3
+LENGTH = int (round (BARS * 4 * 60.0 / TEMPO * RATE))
+# Ardour's labels with normalised values, and thrumwell-render's --set for the same.
+SETTINGS = [("Sequencer", 1.0, "sequencer=On"), ("Pattern", 1.0 / 7.0, None),
+            ("Snare Space", 0.0, "snareSpace=0"), ("Kick Mute", 1.0, "kickMute=1"),
+            ("Clap Mute", 1.0, "clapMute=1"), ("Closed Hat Mute", 1.0, "closedHatMute=1"),
+            ("Open Hat Mute", 1.0, "openHatMute=1"), ("Snare Living", 0.0, "snareLiving=0")]
+
+
+def onsets (channels, threshold=base.ONSET_THRESHOLD, quiet=4000):
+    """Samples where the sound rises above the threshold after `quiet` samples below it."""
+    found, last = [], -quiet
+    for i in range (len (channels[0])):
+        if abs (channels[0][i]) > threshold or abs (channels[1][i]) > threshold:
+            if i - last >= quiet:
+                found.append (i)
+            last = i
+    return found
+
+
+def main ():
+    parser = argparse.ArgumentParser ()
+    parser.add_argument ("--artefacts", required=True)
+    parser.add_argument ("--install", required=True)
+    parser.add_argument ("--render", required=True)
+    parser.add_argument ("--work", required=True)
+    parser.add_argument ("--timeout", type=int, default=60)
+    args = parser.parse_args ()
+
+    if shutil.which (base.ARDOUR_LUA) is None or not os.access (base.SCANNER, os.X_OK):
+        raise base.TestFailure ("Ardour 7 is not installed (%s or %s missing); scripts/setup.sh installs it"
+                                % (base.ARDOUR_LUA, base.SCANNER))
+
+    work = os.path.abspath (args.work)
+    shutil.rmtree (work, ignore_errors=True)
+    folders = {name: os.path.join (work, name) for name in ("home", "config", "cache", "export")}
+    for folder in folders.values ():
+        os.makedirs (folder)
+
+    scripts = os.path.dirname (os.path.abspath (__file__))
+    env = dict (os.environ)
+    env.update ({
+        "HOME": folders["home"],
+        "XDG_CONFIG_HOME": folders["config"],
+        "XDG_CACHE_HOME": folders["cache"],
+        "XDG_DATA_HOME": os.path.join (folders["home"], ".local", "share"),
+        "VST3_PATH": os.path.join (folders["home"], ".vst3"),
+        "LV2_PATH": os.path.join (folders["home"], ".lv2") + ":/usr/lib/lv2",
+        "THRUMWELL_SCRIPTS": scripts,
+        "THRUMWELL_SESSION_DIR": os.path.join (work, "session"),
+        "THRUMWELL_SESSION_NAME": "thrumwell-sequencer",
+        "THRUMWELL_EXPORT_DIR": folders["export"],
+        "THRUMWELL_RATE": str (RATE),
+        "THRUMWELL_LENGTH": str (LENGTH),
+        "THRUMWELL_TEMPO": "%g" % TEMPO,
+        "THRUMWELL_SETTINGS": ";".join ("%s=%.9f" % (label, value) for label, value, _ in SETTINGS),
+        "DISPLAY": "none",
+    })
+
+    base.run (["bash", args.install, os.path.abspath (args.artefacts)], env, args.timeout, "install-bundles.sh")
+    installed = os.path.join (folders["home"], ".vst3", "Thrumwell.vst3")
+    base.run ([base.SCANNER, "-q", installed], dict (env, LD_LIBRARY_PATH="/usr/lib/ardour7"), args.timeout,
+              "the VST3 scanner")
+
+    output = base.run ([base.ARDOUR_LUA, os.path.join (scripts, "Sequencer.lua")], env, args.timeout,
+                       "ardour7-lua (sequencer session, export)", attempts=2)
+    if "DONE" not in output.splitlines ():
+        raise base.TestFailure ("the sequencer session did not finish:\n" + base.tail (output))
+
+    tempo = float (base.keyed_lines (output, "TEMPO")[0])
+    base.log ("Ardour's tempo: %.3f BPM" % tempo)
+    if abs (tempo - TEMPO) > 1e-6:
+        raise base.TestFailure ("the session plays at %.3f BPM, not the %.3f it was given" % (tempo, TEMPO))
+
+    # The tempo map's beats 2 and 4 of every bar.
+    beat = 60.0 * RATE / tempo
+    expected = [int (round (quarter * beat)) for quarter in range (1, 4 * BARS, 2)]
+
+    rate, exported = base.read_wav (os.path.join (folders["export"], "pattern.wav"))
+    if rate != RATE or len (exported[0]) != LENGTH:
+        raise base.TestFailure ("the export has %d samples at %d Hz, not %d at %d" % (len (exported[0]), rate, LENGTH, RATE))
+
+    reference_path = os.path.join (work, "reference.wav")
+    settings = [argument for _, _, setting in SETTINGS if setting for argument in ("--set", setting)]
+    base.run ([args.render, "pattern", "-o", reference_path, "--pattern", "B", "--bars", str (BARS), "--tempo",
+               "%g" % TEMPO, "--sample-rate", str (RATE), "--bits", "16", "--tail", "0"] + settings,
+              env, args.timeout, "thrumwell-render pattern")
+    _, reference = base.read_wav (reference_path)
+
+    played, rendered = onsets (exported), onsets (reference)
+    base.log ("snare onsets: tempo map %s, Ardour %s, thrumwell-render %s" % (expected, played, rendered))
+    if len (played) != len (expected) or len (rendered) != len (expected):
+        raise base.TestFailure ("%d snare hits in Ardour's export and %d in thrumwell-render's, %d expected"
+                                % (len (played), len (rendered), len (expected)))
+    # Ardour hands the plug-in its musical position in ticks of 1/1920 quarter note, so a hit can
+    # sit up to half a tick from the exact time; the threshold crossing of the snare's noise may
+    # come a few samples into the hit. thrumwell-render's transport is exact.
+    tolerance = int (beat / 1920.0 / 2.0 + 0.999) + 4
+    for at, there, want in zip (played, rendered, expected):
+        if abs (at - want) > tolerance or not (0 <= there - want <= 4):
+            raise base.TestFailure ("a snare hit due at sample %d starts at %d in Ardour and %d in thrumwell-render"
+                                    " (%d samples allowed in Ardour)" % (want, at, there, tolerance))
+    base.log ("passed")
+
+
+if __name__ == "__main__":
+    try:
+        main ()
+    except base.TestFailure as failure:
+        base.log ("FAILED: " + str (failure))
+        sys.exit (1)

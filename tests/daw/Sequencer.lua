@@ -1,0 +1,56 @@
+-- Runs inside ardour7-lua. A session at its own tempo with one MIDI track holding Thrumwell's
+-- VST3 build and no notes at all: the plug-in's sequencer follows Ardour's transport
+-- ("Sequencer" Host, pattern B, the backbeat, with every sound but the snare muted), and the
+-- export of the track is what it played. Settings come from the environment (see
+-- ArdourSequencerTest.py); every line the driver reads starts with a capitalised keyword.
+
+local scripts = os.getenv ("THRUMWELL_SCRIPTS")
+local tracks = dofile (scripts .. "/Tracks.lua")
+local fail = tracks.fail
+
+local dir = os.getenv ("THRUMWELL_SESSION_DIR")
+local name = os.getenv ("THRUMWELL_SESSION_NAME")
+local exportDir = os.getenv ("THRUMWELL_EXPORT_DIR")
+local rate = tonumber (os.getenv ("THRUMWELL_RATE"))
+local length = tonumber (os.getenv ("THRUMWELL_LENGTH"))
+local bpm = tonumber (os.getenv ("THRUMWELL_TEMPO"))
+local settings = os.getenv ("THRUMWELL_SETTINGS") or ""
+
+if not (scripts and dir and name and exportDir and rate and length and bpm) then fail ("missing settings") end
+
+if not create_session (dir, name, rate) then fail ("cannot create a session in " .. dir) end
+print ("STEP session created")
+
+-- The session's tempo, from its start.
+local changed = pcall (function ()
+    local map = Temporal.TempoMap.write_copy ()
+    map:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (0))
+    Temporal.TempoMap.update (map)
+end)
+if not changed then
+    pcall (function () Temporal.TempoMap.abort_update () end)
+end
+local tempo = Temporal.TempoMap.read ():tempo_at (Temporal.timepos_t (0))
+print (string.format ("TEMPO %.6f", tempo:quarter_notes_per_minute ()))
+
+local info = ARDOUR.LuaAPI.new_plugin_info ("Thrumwell", ARDOUR.PluginType.VST3)
+if info:isnil () then fail ("Ardour does not know Thrumwell's VST3 build") end
+
+local list = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+                                     ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+                                     true, info, nil, nil, 1, tracks.names.vst3,
+                                     ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+if list:size () ~= 1 then fail ("cannot create the track") end
+list:front ():to_track ():panner_shell ():set_bypassed (true)
+
+for label, value in string.gmatch (settings, "([^=;]+)=([^;]+)") do
+    tracks.set ("vst3", label, tonumber (value))
+    print (string.format ("SET %s=%.6f", label, tracks.get ("vst3", label)))
+end
+
+tracks.solo ("vst3")
+tracks.export ("pattern", exportDir, length)
+
+collectgarbage ()
+close_session ()
+print ("DONE")
