@@ -256,13 +256,39 @@ static void worstCase (benchmark::State& state)
 BENCHMARK (worstCase)->Arg (64)->Arg (512);
 
 //==============================================================================
-// The groove of GrooveBar.h at defaults through processBlock, blocks of 512.
-static void groove (benchmark::State& state)
+// The groove of GrooveBar.h at defaults through processBlock, blocks of 512; with morphing,
+// slot B holds another kit and Morph sweeps from A to B over the bar, set before every block
+// as a host's automation is.
+static void runGroove (benchmark::State& state, bool morphing)
 {
     constexpr int blockSize = 512;
     constexpr int barSamples = bench::grooveBarSamples;
 
     KitProcessor processor;
+    auto* morph = processor.state.getParameter (morphParameterID);
+
+    if (morphing)
+    {
+        // Kit B: every knob a hair off A's (about one step of its range), so the blend does
+        // all its work while the voices cost what they cost at A: the figure is Morph's own,
+        // not that of another kit's longer decays.
+        processor.kitSlots().select (KitSlots::slotB);
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto& spec = parameterTable[i];
+            if (spec.recipe == ParameterRecipe::choice || spec.recipe == ParameterRecipe::toggle)
+                continue;
+
+            // A knob at an end of its range switches a stage on or off when it moves (a Space
+            // of 0 sends nothing, an open Tone bypasses its filter), so those stay.
+            auto* parameter = processor.state.getParameter (spec.id);
+            const auto value = parameter->getValue();
+            if (value > 0.0f && value < 1.0f)
+                parameter->setValueNotifyingHost (value < 0.5f ? value + 0.002f : value - 0.002f);
+        }
+        processor.kitSlots().select (KitSlots::slotA);
+    }
+
     processor.prepareToPlay (liveRate, blockSize);
 
     // The bar's notes by sample position.
@@ -303,8 +329,12 @@ static void groove (benchmark::State& state)
 
     for (auto _ : state)
     {
-        for (auto& midi : blocks)
-            processor.processBlock (buffer, midi);
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            if (morphing)
+                morph->setValueNotifyingHost ((float) b / (float) blocks.size());
+            processor.processBlock (buffer, blocks[b]);
+        }
         benchmark::ClobberMemory();
     }
 
@@ -312,7 +342,11 @@ static void groove (benchmark::State& state)
     addCounters (state, timer, bars * voiceSamplesPerBar, bars * numBlocks * blockSize / liveRate);
 }
 
+static void groove (benchmark::State& state) { runGroove (state, false); }
+static void grooveMorphMoving (benchmark::State& state) { runGroove (state, true); }
+
 BENCHMARK (groove)->Unit (benchmark::kMillisecond);
+BENCHMARK (grooveMorphMoving)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
 // The wave view: two offline renders of one sound (with and without reverb, 44.1 kHz, 10 s at

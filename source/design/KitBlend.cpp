@@ -63,3 +63,19 @@ KitParams KitBlend::blend (const KitValues& a, const KitValues& b, float t) cons
     blend (a, normalisedA, b, normalisedB, t, params);
     return params;
 }
+
+float KitBlend::blendOne (size_t index, float a, float b, float t) const noexcept
+{
+    if (t <= 0.0f || a == b || index >= ranges.size())
+        return a;
+
+    if (t >= 1.0f)
+        return b;
+
+    if (! continuous[index])
+        return t > 0.5f ? b : a;
+
+    const auto& range = ranges[index];
+    const auto from = range.convertTo0to1 (a), to = range.convertTo0to1 (b);
+    return range.convertFrom0to1 (from + (to - from) * t);
+}

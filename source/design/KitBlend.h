@@ -19,6 +19,9 @@ public:
     void blend (const KitValues& a, const KitValues& normalisedA, const KitValues& b, const KitValues& normalisedB,
                 float t, KitParams& params) const noexcept;
 
+    /** One parameter's blended plain value (the table row's index). */
+    float blendOne (size_t index, float a, float b, float t) const noexcept;
+
     /** The same for callers without normalised copies (message thread). */
     KitParams blend (const KitValues& a, const KitValues& b, float t) const noexcept;
 

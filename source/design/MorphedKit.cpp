@@ -8,6 +8,15 @@ MorphedKit::MorphedKit (const juce::AudioProcessorValueTreeState& state, const K
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = state.getRawParameterValue (parameterTable[i].id);
 
+    const auto indexOf = [] (const char* id)
+    {
+        const auto* spec = findParameterSpec (id);
+        return spec != nullptr ? (size_t) (spec - parameterTable) : (size_t) 0;
+    };
+
+    outputIndex = indexOf ("output");
+    renderIndices = { indexOf ("reverbSize"), indexOf ("reverbGate"), indexOf ("reverbReturn") };
+
     live = kit_values::defaults();
     slots.aside = live;
     blender.normalise (live, normalisedLive);
@@ -22,6 +31,7 @@ bool MorphedKit::beginBlock (int numSamples) noexcept
         {
             slotsVersion = version;
             blender.normalise (slots.aside, normalisedAside);
+            wholeBlend = false;
         }
     }
 
@@ -50,20 +60,54 @@ bool MorphedKit::beginBlock (int numSamples) noexcept
     }
 
     if (changed)
+    {
         blender.normalise (live, normalisedLive);
+        wholeBlend = false;
+    }
 
     return true;
 }
 
+float MorphedKit::morphAt (int position) const noexcept
+{
+    return morphStart
+           + (morphEnd - morphStart) * ((float) juce::jlimit (0, blockLength, position) / (float) blockLength);
+}
+
+float MorphedKit::outputAt (int position) const noexcept
+{
+    const auto t = morphAt (position);
+    const auto& a = slots.selected == KitSlots::slotA ? live : slots.aside;
+    const auto& b = slots.selected == KitSlots::slotA ? slots.aside : live;
+    return blender.blendOne (outputIndex, a.values[outputIndex], b.values[outputIndex], t);
+}
+
+const KitParams& MorphedKit::forRender (int position) noexcept
+{
+    const auto t = morphAt (position);
+    const auto& a = slots.selected == KitSlots::slotA ? live : slots.aside;
+    const auto& b = slots.selected == KitSlots::slotA ? slots.aside : live;
+
+    // The rest must still be a blend of these two kits, if from another moment.
+    if (! wholeBlend)
+        at (position);
+
+    for (const auto i : renderIndices)
+        parameterTable[i].field.apply (params, blender.blendOne (i, a.values[i], b.values[i], t));
+
+    paramsAt = -1.0f;
+    return params;
+}
+
 const KitParams& MorphedKit::at (int position) noexcept
 {
-    const auto t =
-        morphStart + (morphEnd - morphStart) * ((float) juce::jlimit (0, blockLength, position) / (float) blockLength);
+    const auto t = morphAt (position);
 
     if (t == paramsAt)
         return params;
 
     paramsAt = t;
+    wholeBlend = true;
 
     if (slots.selected == KitSlots::slotA)
         blender.blend (live, normalisedLive, slots.aside, normalisedAside, t, params);

@@ -19,8 +19,17 @@ public:
         on the selected slot), so the caller keeps its own snapshot. */
     bool beginBlock (int numSamples) noexcept;
 
-    /** The kit at a sample position of the block begun last (only after beginBlock said true). */
+    /** The kit at a sample position of the block begun last (only after beginBlock said true),
+        for a hit: every parameter blended. */
     const KitParams& at (int position) noexcept;
+
+    /** The kit for rendering from a sample position on: only what the engine reads while it
+        renders (the shared reverb's settings) is blended anew, the rest is what the last hit
+        took (voices read their parameters when they start). Much cheaper than at(). */
+    const KitParams& forRender (int position) noexcept;
+
+    /** The Output level (dB) at a sample position, without blending the rest. */
+    float outputAt (int position) const noexcept;
 
     /** Morph's value at the end of the last block, 0..1. */
     float lastMorph() const noexcept { return morphEnd; }
@@ -30,6 +39,7 @@ private:
     const std::atomic<float>* morphValue = nullptr;
     std::array<const std::atomic<float>*, (size_t) numParameters> rawValues {};
     KitBlend blender;
+    float morphAt (int position) const noexcept;
 
     KitSlots::Published slots;
     std::uint32_t slotsVersion = 0;
@@ -37,5 +47,8 @@ private:
     KitParams params;
     float morphStart = 0.0f, morphEnd = 0.0f, paramsAt = -1.0f;
     int blockLength = 1;
+    size_t outputIndex = 0;
+    std::array<size_t, 3> renderIndices {}; // reverbSize, reverbGate, reverbReturn
     bool started = false;
+    bool wholeBlend = false; // params holds a blend of the current two kits (at some t)
 };

@@ -173,6 +173,7 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     // A block without a stereo main pair still takes its MIDI, it just renders nothing.
     BlockRender block { buffer };
     block.morphing = morphing;
+    morphingBlock = morphing;
     block.canRender = buffer.getNumChannels() >= 2;
     handlePendingPads (pads);
 
@@ -189,7 +190,7 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     playStepsUpTo (block, n, nextStep);
     renderUpTo (block, n);
 
-    const auto target = morphing ? dsp_rules::levelGain (morphedKit.at (n).output, 1.0f) : outputTarget;
+    const auto target = morphing ? dsp_rules::levelGain (morphedKit.outputAt (n), 1.0f) : outputTarget;
     applyMasterStage (buffer, block.writtenChannels, block.claimed, target);
 }
 
@@ -204,7 +205,7 @@ bool KitProcessor::refreshEngine (int numSamples) noexcept
 
     if (morphing)
     {
-        engine->setParameters (morphedKit.at (0));
+        engine->setParameters (morphedKit.forRender (0));
         engineHasParameters = false; // it holds a blend
     }
     else if (moved || ! engineHasParameters)
@@ -246,6 +247,9 @@ void KitProcessor::handlePendingPads (int pads) noexcept
         {
             if ((previews >> i) & 1u)
             {
+                if (morphingBlock)
+                    engine->setParameters (morphedKit.at (0));
+
                 engine->trigger (i, 0, true, 0.9f, 0.0f);
                 hitCounts[(size_t) i].fetch_add (1);
             }

@@ -183,6 +183,7 @@ private:
     KitParams liveParameters; // audio thread only
     KitSlots slots;
     MorphedKit morphedKit; // audio thread only, after construction
+    bool morphingBlock = false; // audio thread: this block plays morphedKit
     EditHistory history;
     bool engineHasParameters = false; // whether the engine holds liveParameters
     float outputTarget = 1.0f; // the gain of liveParameters.output

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "design/Randomiser.h"
+
 #include "ParameterText.h"
 
 #include <CLI/CLI.hpp>
@@ -335,16 +337,21 @@ namespace render
                                   return juce::String();
                               })
                     ->group (group);
-                numberOption (sub, "--seed", "N",
-                              "seed the engine with N, so the same command renders the same samples",
-                              [this] (const juce::String& text, double number)
-                              {
-                                  if (! isWholeNumberIn (text, -9.0e15, 9.0e15, number))
-                                      return "--seed must be a whole number, got '" + text + "'";
-                                  options.seed = (juce::int64) number;
-                                  return juce::String();
-                              })
+                seedOption (sub, "seed the engine with N, so the same command renders the same samples (and "
+                                 "--randomise with it)")
                     ->group (group);
+            }
+
+            CLI::Option* seedOption (CLI::App& sub, const juce::String& description)
+            {
+                return numberOption (sub, "--seed", "N", description,
+                                     [this] (const juce::String& text, double number)
+                                     {
+                                         if (! isWholeNumberIn (text, -9.0e15, 9.0e15, number))
+                                             return "--seed must be a whole number, got '" + text + "'";
+                                         options.seed = (juce::int64) number;
+                                         return juce::String();
+                                     });
             }
 
             void midiOptions (CLI::App& sub)
@@ -457,6 +464,38 @@ namespace render
                              })
                     ->group (group)
                     ->multi_option_policy (CLI::MultiOptionPolicy::TakeAll);
+                valueOption (sub, "--morph-to", "NAME|FILE",
+                             "a preset for kit B, which --set morph=PCT blends into (0 % plays the kit, 100 % the "
+                             "preset), as the plug-in's Morph does; the preset is named as for --preset",
+                             [this] (const juce::String& text)
+                             {
+                                 options.morphTo = text;
+                                 return juce::String();
+                             })
+                    ->group (group);
+                valueOption (
+                    sub, "--randomise", "SOUND|kit",
+                    "randomise a sound (kick, snare, clap, closedhat, openhat, hats) or the whole kit as the "
+                    "plug-in's dice do, by --amount and with --seed: the same seed gives the same kit as in "
+                    "the plug-in (without --seed, the seed used is printed)",
+                    [this] (const juce::String& text)
+                    {
+                        if (randomiser::findTarget (text) == nullptr)
+                            return "--randomise takes kick, snare, clap, closedhat, openhat, hats or kit, got '" + text
+                                   + "'";
+                        options.randomise = text;
+                        return juce::String();
+                    })
+                    ->group (group);
+                numberOption (sub, "--amount", "PCT", "how far --randomise moves each knob, 1 to 100 %, default 25",
+                              [this] (const juce::String& text, double number)
+                              {
+                                  if (! isWholeNumberIn (text, 1.0, 100.0, number))
+                                      return "--amount must be a whole percentage from 1 to 100, got '" + text + "'";
+                                  options.randomiseAmount = number;
+                                  return juce::String();
+                              })
+                    ->group (group);
             }
 
             void messageOptions (CLI::App& sub)
@@ -469,6 +508,8 @@ namespace render
             void oneShotOptions (CLI::App& sub)
             {
                 const std::string group = "One-shot options";
+                seedOption (sub, "the seed of --randomise (the one-shots themselves always use the export's seed)")
+                    ->group (group);
                 flagOption (sub, "--all-presets", "write the one-shots of every preset", options.allPresets)
                     ->group (group);
                 flagOption (sub, "--dry", "without the reverb", options.dry)->group (group);
@@ -704,6 +745,8 @@ namespace render
                     return "--gain and --normalize cannot be used together (--normalize sets the gain)";
                 if (given (sub, "--normalize") && ! output)
                     return "--normalize measures the mix: give -o OUT.wav as well";
+                if (given (sub, "--amount") && ! given (sub, "--randomise"))
+                    return "--amount goes with --randomise";
                 if (given (sub, "--loop") && given (sub, "--tail"))
                     return "--loop carries the whole tail into the loop, so it takes no --tail";
 

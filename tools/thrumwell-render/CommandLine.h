@@ -39,6 +39,10 @@ namespace render
         juce::String preset;
         juce::File stateFile;
         std::vector<juce::String> settings; // "ID=VALUE", in command-line order
+        juce::String morphTo; // a preset for kit slot B (Morph 100 %), as --preset takes it
+        juce::String randomise; // a Randomise target ("kick", "hats", "kit", ...)
+        double randomiseAmount = 25.0; // percent
+        juce::int64 randomiseSeed = 0; // --seed, or one the run chose (runTool)
         std::vector<juce::String> noteMappings; // "NOTE=SOUND", in command-line order
         double sampleRate = 44100.0;
         int blockSize = 512;

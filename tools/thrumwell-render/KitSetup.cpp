@@ -3,6 +3,7 @@
 #include "InputFile.h"
 #include "DrumNotes.h"
 #include "ParameterText.h"
+#include "design/Randomiser.h"
 #include "presets/XmlReading.h"
 #include "processor/KitProcessor.h"
 
@@ -182,6 +183,26 @@ namespace render
         return {};
     }
 
+    Problem loadMorphTarget (KitProcessor& processor, const juce::String& name, KitInputs& inputs)
+    {
+        // Loaded like --preset, then set aside as kit B with the kit before it back in A.
+        const auto kitA = kit_values::read (processor.state);
+        const auto name0 = processor.presetManager.currentName;
+
+        if (auto problem = loadPresetNamed (processor, name, inputs); problem.failed())
+            return problem;
+
+        KitSlots::State slots;
+        slots.aside = kit_values::read (processor.state);
+        slots.selected = KitSlots::slotA;
+        slots.secondKitUsed = true;
+
+        kit_values::write (processor.state, kitA);
+        processor.kitSlots().setState (slots);
+        processor.presetManager.currentName = name0;
+        return {};
+    }
+
     Problem applySettings (KitProcessor& processor, const std::vector<juce::String>& settings)
     {
         for (const auto& setting : settings)
@@ -202,6 +223,14 @@ namespace render
         if (options.preset.isNotEmpty())
             if (auto problem = loadPresetNamed (processor, options.preset, inputs); problem.failed())
                 return problem;
+
+        if (options.morphTo.isNotEmpty())
+            if (auto problem = loadMorphTarget (processor, options.morphTo, inputs); problem.failed())
+                return problem;
+
+        if (options.randomise.isNotEmpty())
+            if (const auto* target = randomiser::findTarget (options.randomise))
+                processor.randomise (target->sounds, (float) (options.randomiseAmount / 100.0), options.randomiseSeed);
 
         if (auto problem = applySettings (processor, options.settings); problem.failed())
             return problem;

@@ -28,7 +28,8 @@ namespace render
         std::vector<Read> reads;
     };
 
-    /** Applies --state, then --preset, then every --set, then every --map to a processor. */
+    /** Applies --state, then --preset, then --morph-to, then --randomise, then every --set,
+        then every --map to a processor. */
     Problem applyKitOptions (KitProcessor& processor, const Options& options, KitInputs& inputs);
 
     /** Finds the preset a typed name means among the preset bar's names: the exact name, else
@@ -43,6 +44,10 @@ namespace render
 
     /** Loads a preset file from anywhere, through the same checks as the plug-in's state. */
     Problem loadPresetFile (KitProcessor& processor, const juce::File& file, KitInputs& inputs);
+
+    /** Loads a preset as loadPresetNamed does into kit slot B, keeping the kit as it was in A
+        (selected): --set morph=PCT then blends the two. */
+    Problem loadMorphTarget (KitProcessor& processor, const juce::String& name, KitInputs& inputs);
 
     /** Applies every --set. */
     Problem applySettings (KitProcessor& processor, const std::vector<juce::String>& settings);

@@ -86,7 +86,20 @@ namespace render
             return exitUsage;
         }
 
-        const auto& options = parsed.options;
+        auto options = parsed.options;
+
+        // One seed for every processor of the run; a seed the run chose is told, so that the
+        // kit can be had again.
+        if (options.randomise.isNotEmpty())
+        {
+            options.randomiseSeed = options.seed.value_or ((juce::int64) juce::Random().nextInt (1000000));
+            if (! options.seed.has_value())
+            {
+                err << "Randomised " << options.randomise << " by " << (int) options.randomiseAmount << " % with seed "
+                    << options.randomiseSeed << " (--seed " << options.randomiseSeed << " repeats it)\n";
+                err.flush();
+            }
+        }
 
         // --quiet: problems only, no progress bar, no notes, warnings or "Wrote" lines.
         const ScopedQuiet quiet (options.quiet);
