@@ -1,8 +1,10 @@
 #include "FlacFormat.h"
+#include "RenderTool.h"
 #include "ToolTestHelpers.h"
 #include "WavOutput.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace tool_test;
 
@@ -147,4 +149,38 @@ TEST (MixLevel, GainScalesEverySampleAfterTheMasterStage)
     const auto factor = std::pow (10.0f, -6.0f / 20.0f);
     for (int i = 0; i < plain.getNumSamples(); ++i)
         ASSERT_NEAR (quieter.getSample (0, i), plain.getSample (0, i) * factor, 1.0e-6f) << i;
+}
+
+TEST (MidiInputStream, ADashReadsTheMidiFileFromStandardInput)
+{
+    const auto folder = freshFolder ("stdin");
+    const auto midi = writeMidiFile (folder.getChildFile ("two.mid"), { { 0, 36, 110, 240 }, { 480, 38, 100, 240 } });
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (midi.loadFileAsData (bytes));
+
+    const auto render = [&] (const juce::String& input, const juce::File& output, bool inIsTerminal)
+    {
+        std::istringstream in (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()));
+        std::ostringstream out, err;
+        render::TerminalInfo terminal;
+        terminal.input = &in;
+        terminal.inIsTerminal = inIsTerminal;
+        const auto code =
+            render::runTool ({ "midi", input, "-o", output.getFullPathName(), "--seed", "1" }, out, err, terminal);
+        return std::make_pair (code, juce::String (err.str()));
+    };
+
+    const auto piped = render ("-", folder.getChildFile ("piped.wav"), false);
+    ASSERT_EQ (piped.first, 0) << piped.second;
+    ASSERT_EQ (render (midi.getFullPathName(), folder.getChildFile ("file.wav"), false).first, 0);
+    const auto a = readWav (folder.getChildFile ("piped.wav")).audio,
+               b = readWav (folder.getChildFile ("file.wav")).audio;
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << i;
+
+    const auto fromTerminal = render ("-", folder.getChildFile ("typed.wav"), true);
+    EXPECT_EQ (fromTerminal.first, 2);
+    EXPECT_TRUE (fromTerminal.second.contains ("standard input, which is a terminal here")) << fromTerminal.second;
+    EXPECT_FALSE (folder.getChildFile ("typed.wav").exists());
 }

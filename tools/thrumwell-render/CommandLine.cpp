@@ -204,7 +204,8 @@ namespace render
                              "sound has died away. A damaged file that players still play (stray bytes after the "
                              "last track, a last track cut short, a header that miscounts its tracks) renders with "
                              "a warning that says what was wrong.");
-                midi.add_option ("FILE.mid", positionals, wrapped ("the MIDI file"))->type_name ("");
+                midi.add_option ("FILE.mid", positionals, wrapped ("the MIDI file; \"-\" reads it from standard input"))
+                    ->type_name ("");
                 outputOption (midi);
                 renderOptions (midi);
                 midiOptions (midi);
@@ -722,7 +723,9 @@ namespace render
 
                 if (positionals.size() > 1)
                     return "unexpected argument '" + fromUtf8 (positionals[1]) + "' (try --help)";
-                if (positionals.size() == 1)
+                if (positionals.size() == 1 && positionals.front() == "-")
+                    options.midiFromStdin = true;
+                else if (positionals.size() == 1)
                     options.midiFile = fileFromArgument (fromUtf8 (positionals.front()));
 
                 return checkCombination (*sub);
@@ -757,7 +760,7 @@ namespace render
                             return "demo needs -o OUT.wav (or --stems DIR)";
                         return {};
                     case Command::midi:
-                        if (options.midiFile == juce::File())
+                        if (options.midiFile == juce::File() && ! options.midiFromStdin)
                             return "midi needs a MIDI file: thrumwell-render midi FILE.mid -o OUT.wav";
                         if (! output && ! stems)
                             return "midi needs -o OUT.wav (or --stems DIR)";

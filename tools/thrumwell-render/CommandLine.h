@@ -33,6 +33,7 @@ namespace render
         Command command = Command::help;
         juce::String helpTopic; // with Command::help: the command whose help was asked for
         juce::File midiFile;
+        bool midiFromStdin = false; // "midi -"
         juce::File output; // the WAV file, or the folder for one-shots
         bool outputToStdout = false; // "-o -"
         juce::File stemsFolder;

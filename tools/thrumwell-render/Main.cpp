@@ -34,6 +34,8 @@ int main (int argc, char** argv)
     terminal.errIsTerminal = ::isatty (STDERR_FILENO) != 0;
     terminal.outIsTerminal = ::isatty (STDOUT_FILENO) != 0;
     terminal.columns = terminalColumns();
+    terminal.input = &std::cin;
+    terminal.inIsTerminal = ::isatty (STDIN_FILENO) != 0;
 
     return render::runTool (arguments, std::cout, std::cerr, terminal);
 }

@@ -15,6 +15,7 @@
 #include "WavOutput.h"
 #include "processor/KitProcessor.h"
 
+#include <istream>
 #include <ostream>
 
 namespace render
@@ -227,6 +228,32 @@ namespace render
             return {};
         }
 
+        /** The bytes of a MIDI file piped into the tool. */
+        Problem readStandardInput (const TerminalInfo& terminal, juce::MemoryBlock& bytes)
+        {
+            if (terminal.inIsTerminal)
+                return Problem::usage ("midi - reads the MIDI file from standard input, which is a terminal here: "
+                                       "pipe a file into it (thrumwell-render midi - -o OUT.wav < song.mid)");
+            if (terminal.input == nullptr)
+                return { "there is no standard input to read a MIDI file from" };
+
+            constexpr std::streamsize chunk = 1 << 16;
+            juce::HeapBlock<char> buffer (chunk);
+            while (*terminal.input)
+            {
+                terminal.input->read (buffer.get(), chunk);
+                bytes.append (buffer.get(), (size_t) terminal.input->gcount());
+                if ((juce::int64) bytes.getSize() > maxMidiFileBytes)
+                    return { "standard input holds more than " + juce::String (maxMidiFileBytes >> 20)
+                             + " MB, too much for a MIDI file" };
+            }
+            if (terminal.input->bad())
+                return { "cannot read standard input" };
+            if (bytes.isEmpty())
+                return { "standard input is empty: pipe a MIDI file into it" };
+            return {};
+        }
+
         /** What the run renders, checked and ready. */
         struct Job
         {
@@ -255,8 +282,10 @@ namespace render
 
         /** Everything that can be refused before a file is made: the outputs, the kit options,
             the MIDI file, the channel choice and whether anything plays at all. */
-        Problem prepare (const Options& options, std::ostream& err, Job& job)
+        Problem prepare (const Options& options, std::ostream& err, const TerminalInfo& terminal, Job& job)
         {
+            const auto midiName =
+                options.midiFromStdin ? juce::String ("standard input") : options.midiFile.getFileName();
             // Outputs first: nothing the run reads may be overwritten, not even a broken input.
             auto kit = makeBareKit (options);
             job.stemNames = stemFileNames (*kit);
@@ -293,7 +322,19 @@ namespace render
             else if (options.command == Command::midi)
             {
                 juce::StringArray warnings;
-                const auto text = readMidiFile (options.midiFile, options.sampleRate, job.events, &warnings);
+                juce::String text;
+                if (options.midiFromStdin)
+                {
+                    juce::MemoryBlock bytes;
+                    if (auto problem = readStandardInput (terminal, bytes); problem.failed())
+                        return problem;
+                    text = readMidiData (bytes.getData(), bytes.getSize(), midiName, options.sampleRate, job.events,
+                                         &warnings);
+                }
+                else
+                {
+                    text = readMidiFile (options.midiFile, options.sampleRate, job.events, &warnings);
+                }
                 if (text.isNotEmpty())
                     return { text };
                 for (const auto& warning : warnings)
@@ -321,12 +362,13 @@ namespace render
 
                     // A piano part would otherwise turn into drum hits without a word.
                     if (channelsWithNotes > 0)
-                        job.notes.add (options.midiFile.getFileName()
+                        job.notes.add (midiName
                                        + " has no notes on MIDI channel 10 (drums), so every channel plays; "
                                          "--channel N plays only one");
                 }
 
-                source = "the file " + options.midiFile.getFileName() + channelText (chosen);
+                source = (options.midiFromStdin ? juce::String ("the MIDI file on ") : juce::String ("the file "))
+                         + midiName + channelText (chosen);
             }
             else
             {
@@ -346,8 +388,7 @@ namespace render
             if (options.loop)
             {
                 if (! job.events.endOfTrackSample.has_value())
-                    warn (err, options.midiFile.getFileName()
-                                   + " has no End-of-Track event, so the loop ends after its last event");
+                    warn (err, midiName + " has no End-of-Track event, so the loop ends after its last event");
                 job.loopLength = job.events.loopLength();
             }
 
@@ -502,7 +543,7 @@ namespace render
                                                 "pipe it into a program, or give a file name"));
 
         Job job;
-        if (const auto problem = prepare (options, err, job); problem.failed())
+        if (const auto problem = prepare (options, err, terminal, job); problem.failed())
             return report (err, problem);
 
         Results results;

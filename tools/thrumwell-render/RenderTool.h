@@ -5,12 +5,14 @@
 
 namespace render
 {
-    /** What the tool knows about where its output goes. */
+    /** What the tool knows about its standard streams. */
     struct TerminalInfo
     {
         bool errIsTerminal = false; // draw the progress bar
         int columns = 80; // the terminal's width
         bool outIsTerminal = false; // "-o -" refuses to write a WAV there
+        std::istream* input = nullptr; // standard input, which "midi -" reads
+        bool inIsTerminal = false; // "midi -" refuses to wait for a file typed in
     };
 
     /** Runs the tool on the arguments after the program name, writing results to out and
