@@ -2,7 +2,8 @@
 // playing blocks with a dense random MIDI stream and a host's parameter automation, while the
 // message thread loads and saves presets, saves and restores states, edits the note map and
 // the Keys settings, switches learn on and off, renders offline, moves parameters, toggles
-// mutes and own outputs, and polls what the editor polls. Exits non-zero when a block's output
+// mutes and own outputs, edits the sequencer's patterns while it plays, and polls what the
+// editor polls. Exits non-zero when a block's output
 // isn't finite; ThreadSanitizer makes it fail on any data race.
 //
 //   thrumwell_thread_stress [seconds]      (default 4)
@@ -111,7 +112,7 @@ namespace
         auto& presets = p.presetManager;
         const auto pad = random.nextInt (5);
 
-        switch (random.nextInt (16))
+        switch (random.nextInt (17))
         {
             case 0:
                 presets.savePreset ("Stress/" + juce::String (random.nextInt (3)));
@@ -169,11 +170,30 @@ namespace
             case 13:
                 presets.loadInit();
                 break;
+            case 14:
+            {
+                // The Pattern view's edits while the sequencer plays (its own clock, or the
+                // host mode, which without a play head plays nothing).
+                auto& store = p.getPatternStore();
+                const auto index = random.nextInt (PatternBank::numPatterns);
+                auto pattern = store.getPattern (index);
+                pattern.at (pad, random.nextInt (Pattern::maxSteps)) = { random.nextBool(), random.nextBool(),
+                                                                         (std::uint8_t) random.nextInt (4) };
+                pattern.length = 1 + random.nextInt (Pattern::maxSteps);
+                pattern.rate = (StepRate) random.nextInt (4);
+                pattern.swing = random.nextInt (Pattern::maxSwing + 1);
+                store.setPattern (index, pattern);
+                store.setOwnClockRunning (random.nextInt (4) != 0);
+                store.setOwnTempo (40.0 + random.nextInt (200));
+                p.setSequencerMode (random.nextBool() ? SequencerMode::host : SequencerMode::off);
+                break;
+            }
             default:
             {
                 // What the editor polls on its timer.
                 juce::ignoreUnused (p.hitCount (pad), p.getNotesVersion(), p.getLearnTarget(), p.ownOutputOn (pad),
-                                    p.ownOutputLive (pad), p.notesForSound (pad), p.resolveNote (random.nextInt (128)));
+                                    p.ownOutputLive (pad), p.notesForSound (pad), p.resolveNote (random.nextInt (128)),
+                                    p.getPlayingPattern(), p.getPlayingStep(), p.getPatternStore().getVersion());
                 while (juce::dispatchNextMessageOnSystemQueue (true))
                     ;
                 break;
