@@ -462,7 +462,8 @@ namespace render
 
             results.written.emplace_back (options.outputToStdout ? juce::String ("the WAV to standard output")
                                           : results.mixDestination.stream
-                                              ? "the WAV into " + options.output.getFullPathName()
+                                              ? juce::String (isFlacName (options.output) ? "the FLAC" : "the WAV")
+                                                    + " into " + options.output.getFullPathName()
                                               : results.mixDestination.file.getFullPathName(),
                                           mix.samplesWritten());
             if (needsRf64 (mix.samplesWritten(), 2, options.format))

@@ -103,7 +103,7 @@ namespace render
 
     juce::String streamFileInto (const juce::File& source, const juce::File& target)
     {
-        const auto problem = "cannot write the WAV into " + target.getFullPathName();
+        const auto problem = "cannot write into " + target.getFullPathName();
 
         juce::FileInputStream input (source);
         if (! input.openedOk())
