@@ -3,6 +3,7 @@
 
 #include "ComponentTestSupport.h"
 #include "EditorTestSupport.h"
+#include "editor/DrumLookAndFeel.h"
 #include "editor/KitEditorDragTile.h"
 #include "editor/PatternView.h"
 #include "sequencer/StarterPatterns.h"
@@ -214,4 +215,41 @@ TEST_F (PatternViewTest, ScreenshotsEmptyBusyAndPlaying)
         return sum;
     };
     EXPECT_GT (brightness (playing), brightness (unlit));
+}
+
+// The Standalone app has no host transport: a play button and a tempo instead of the host switch.
+TEST (PatternViewStandalone, PlaysAtItsOwnTempoFromThePlayButton)
+{
+    // As the Standalone wrapper makes it.
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    KitProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    DrumLookAndFeel lookAndFeel;
+    PatternView view (processor, [] { return juce::File(); });
+    view.setLookAndFeel (&lookAndFeel);
+    view.setBounds (0, 0, 1060, 272);
+
+    ASSERT_TRUE (view.usesOwnClock());
+    EXPECT_FALSE (view.getHostButton().isVisible());
+    EXPECT_TRUE (view.getPlayButton().isVisible());
+    EXPECT_EQ (view.getPlayButton().getButtonText(), "Play");
+
+    view.getTempoSlider().setValue (96.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (processor.getPatternStore().getOwnTempo(), 96.0);
+
+    view.getPlayButton().triggerClick();
+    thrumwell_test::pumpMessages (50);
+    EXPECT_TRUE (processor.getPatternStore().isOwnClockRunning());
+    EXPECT_EQ (view.getPlayButton().getButtonText(), "Stop");
+
+    // The first press plays a starter beat at once.
+    processor.prepareToPlay (44100.0, 512);
+    editor_test::processBlock (processor, 512);
+    EXPECT_GT (processor.hitCount (0), 0);
+
+    editor_test::saveAreaScreenshot (view, view.getLocalBounds(), "pattern-standalone.png");
+    view.getPlayButton().triggerClick();
+    thrumwell_test::pumpMessages (50);
+    EXPECT_FALSE (processor.getPatternStore().isOwnClockRunning());
+    view.setLookAndFeel (nullptr);
 }
