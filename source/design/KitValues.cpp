@@ -10,7 +10,9 @@ namespace
     float legalised (const ParameterSpec& spec, float value)
     {
         const auto range = spec.normalisableRange();
-        return range.snapToLegalValue (range.convertFrom0to1 (range.convertTo0to1 (value)));
+        // Clamped first: the range's conversions expect a value inside it.
+        const auto inside = juce::jlimit (range.start, range.end, value);
+        return range.snapToLegalValue (range.convertFrom0to1 (range.convertTo0to1 (inside)));
     }
 
     // The value-tree state writes its children sorted by ID; the same order keeps a slot's
