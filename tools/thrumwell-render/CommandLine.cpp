@@ -204,7 +204,10 @@ namespace render
                              "sound has died away. A damaged file that players still play (stray bytes after the "
                              "last track, a last track cut short, a header that miscounts its tracks) renders with "
                              "a warning that says what was wrong.");
-                midi.add_option ("FILE.mid", positionals, wrapped ("the MIDI file; \"-\" reads it from standard input"))
+                midi.add_option ("FILE.mid", positionals,
+                                 wrapped ("the MIDI file; \"-\" reads it from standard input; several files, or a "
+                                          "folder of them, render with -o DIR each to DIR/<name>.wav, and one that "
+                                          "fails stops none of the others (the exit status is then 1)"))
                     ->type_name ("");
                 outputOption (midi);
                 renderOptions (midi);
@@ -721,8 +724,22 @@ namespace render
                 if (! midiOutText.empty())
                     options.midiOut = fileFromArgument (fromUtf8 (midiOutText));
 
+                for (const auto& positional : positionals)
+                    if (positional != "-")
+                        options.midiInputs.push_back (fileFromArgument (fromUtf8 (positional)));
+
                 if (positionals.size() > 1)
-                    return "unexpected argument '" + fromUtf8 (positionals[1]) + "' (try --help)";
+                {
+                    if (std::find (positionals.begin(), positionals.end(), "-") != positionals.end())
+                        return "standard input (-) is one MIDI file: give it alone";
+                    if (options.outputToStdout || options.output.getFileExtension().isNotEmpty()
+                        || options.stemsFolder != juce::File())
+                        return "several MIDI files are rendered into a folder, each to <name>.wav: give -o DIR "
+                               "(and no --stems)";
+                    if (options.output == juce::File())
+                        return "several MIDI files are rendered into a folder: give -o DIR";
+                    return {};
+                }
                 if (positionals.size() == 1 && positionals.front() == "-")
                     options.midiFromStdin = true;
                 else if (positionals.size() == 1)
@@ -762,6 +779,8 @@ namespace render
                     case Command::midi:
                         if (options.midiFile == juce::File() && ! options.midiFromStdin)
                             return "midi needs a MIDI file: thrumwell-render midi FILE.mid -o OUT.wav";
+                        if (options.midiFile.isDirectory() && (! output || options.outputToStdout))
+                            return "midi FOLDER renders every MIDI file in it into a folder: give -o DIR";
                         if (! output && ! stems)
                             return "midi needs -o OUT.wav (or --stems DIR)";
                         return {};

@@ -34,6 +34,7 @@ namespace render
         juce::String helpTopic; // with Command::help: the command whose help was asked for
         juce::File midiFile;
         bool midiFromStdin = false; // "midi -"
+        std::vector<juce::File> midiInputs; // every MIDI file or folder given, for a batch
         juce::File output; // the WAV file, or the folder for one-shots
         bool outputToStdout = false; // "-o -"
         juce::File stemsFolder;

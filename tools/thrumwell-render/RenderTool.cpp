@@ -71,6 +71,65 @@ namespace render
             out.flush();
             return exitSuccess;
         }
+        /** midi with several files or a folder: each file to DIR/<name>.wav, one failure
+            stopping none of the others. */
+        int renderBatch (const Options& options, std::ostream& messages, std::ostream& out, std::ostream& err,
+                         const TerminalInfo& terminal)
+        {
+            juce::Array<juce::File> files;
+            for (const auto& input : options.midiInputs)
+            {
+                if (! input.isDirectory())
+                {
+                    files.add (input);
+                    continue;
+                }
+                auto found = input.findChildFiles (juce::File::findFiles, false, "*.mid;*.midi;*.MID;*.MIDI",
+                                                   juce::File::FollowSymlinks::no);
+                found.sort();
+                files.addArray (found);
+            }
+
+            if (options.output == juce::File())
+                return report (err,
+                               Problem::usage ("midi FOLDER renders every MIDI file in it into a folder: give -o DIR"));
+            if (options.output.existsAsFile() || options.output.getFileExtension().isNotEmpty())
+                return report (err, Problem::usage ("midi FOLDER and several MIDI files render into a folder, each to "
+                                                    "<name>.wav: give -o DIR, not the file "
+                                                    + options.output.getFullPathName()));
+
+            if (files.isEmpty())
+                return report (err,
+                               { "no MIDI files (*.mid, *.midi) in " + options.midiInputs.front().getFullPathName() });
+            const auto folderWasThere = options.output.isDirectory();
+            if (! folderWasThere && ! options.output.createDirectory().wasOk())
+                return report (err, { "cannot create the folder " + options.output.getFullPathName() });
+
+            juce::StringArray failed;
+            for (const auto& file : files)
+            {
+                auto single = options;
+                single.midiInputs.clear();
+                single.midiFile = file;
+                single.output = options.output.getChildFile (file.getFileNameWithoutExtension() + ".wav");
+
+                const auto code = renderCommand (single, out, err, terminal);
+                if (code > exitUsage) // stopped: the rest is not rendered
+                    return code;
+                if (code != exitSuccess)
+                    failed.add (file.getFileName());
+            }
+
+            const auto rendered = files.size() - failed.size();
+            if (rendered == 0 && ! folderWasThere)
+                options.output.deleteFile(); // only an empty folder goes
+
+            messages << "Rendered " << rendered << " of " << files.size() << " MIDI files into "
+                     << options.output.getFullPathName()
+                     << (failed.isEmpty() ? juce::String() : " (failed: " + failed.joinIntoString (", ") + ")") << "\n";
+            messages.flush();
+            return failed.isEmpty() ? exitSuccess : exitFailure;
+        }
     } // namespace
 
     int runTool (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, const TerminalInfo& terminal)
@@ -128,8 +187,12 @@ namespace render
                 return exitSuccess;
             }
 
-            case Command::demo:
             case Command::midi:
+                if (options.midiInputs.size() > 1 || (options.midiInputs.size() == 1 && options.midiFile.isDirectory()))
+                    return renderBatch (options, messages, out, err, console);
+                return renderCommand (options, out, err, console);
+
+            case Command::demo:
             case Command::pattern:
                 return renderCommand (options, out, err, console);
 
