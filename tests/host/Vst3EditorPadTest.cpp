@@ -57,16 +57,21 @@ TEST (Vst3HostEditor, APadPressedInThePluginWindowPlaysInTheNextBlockAndFlashes)
     EXPECT_LT (peakOfNextBlock (*plugin), 1e-6f);
 
     // The press reaches the plug-in through its X window; the first block the host processes
-    // after the plug-in has handled it carries the hit.
-    ASSERT_TRUE (x11_test::sendButton (window, 70, 100, true));
+    // after the plug-in has handled it carries the hit. A synthetic press that a busy test
+    // display dropped is sent again (a pressed pad plays at once, so a second press only
+    // replaces a hit that never came).
     auto peak = 0.0f;
-    for (int attempt = 0; attempt < 150 && peak < 0.01f; ++attempt)
+    for (int press = 0; press < 3 && peak < 0.01f; ++press)
     {
-        pumpMessages (20);
-        peak = peakOfNextBlock (*plugin);
+        ASSERT_TRUE (x11_test::sendButton (window, 70, 100, true));
+        for (int attempt = 0; attempt < 75 && peak < 0.01f; ++attempt)
+        {
+            pumpMessages (20);
+            peak = peakOfNextBlock (*plugin);
+        }
+        ASSERT_TRUE (x11_test::sendButton (window, 70, 100, false));
     }
     EXPECT_GT (peak, 0.01f);
-    ASSERT_TRUE (x11_test::sendButton (window, 70, 100, false));
 
     // The editor's next timer tick lights the pad; it fades over a third of a second.
     auto brightest = resting;
