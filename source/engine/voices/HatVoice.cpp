@@ -331,36 +331,41 @@ namespace
         phase does. */
     struct PhaseStepper
     {
-        PhasePair phase[numPhasePairs], increments[numPhasePairs];
+        // Three named pairs, not an array: the compiler keeps an indexed array in memory, which
+        // would put a store and a load into each phase's chain of adds.
+        PhasePair phase0, phase1, phase2, increment0, increment1, increment2;
 
         explicit PhaseStepper (const HatState& hat) noexcept
+            : phase0 { hat.phases[0], hat.phases[1] },
+              phase1 { hat.phases[2], hat.phases[3] },
+              phase2 { hat.phases[4], hat.phases[5] },
+              increment0 { (double) hat.increments[0], (double) hat.increments[1] },
+              increment1 { (double) hat.increments[2], (double) hat.increments[3] },
+              increment2 { (double) hat.increments[4], (double) hat.increments[5] }
         {
-            for (int pair = 0; pair < numPhasePairs; ++pair)
-            {
-                phase[pair] = PhasePair { hat.phases[2 * pair], hat.phases[2 * pair + 1] };
-                increments[pair] =
-                    PhasePair { (double) hat.increments[2 * pair], (double) hat.increments[2 * pair + 1] };
-            }
         }
 
         /** Writes the phases of this sample and steps them on to the next. */
         void step (double* phases) noexcept
         {
-            for (int pair = 0; pair < numPhasePairs; ++pair)
-            {
-                std::memcpy (phases + 2 * pair, &phase[pair], sizeof (PhasePair));
-                phase[pair] += increments[pair];
-                phase[pair] = phase[pair] >= 1.0 ? phase[pair] - 1.0 : phase[pair];
-            }
+            advance (phase0, increment0, phases);
+            advance (phase1, increment1, phases + 2);
+            advance (phase2, increment2, phases + 4);
         }
 
         void store (HatState& hat) const noexcept
         {
-            for (int pair = 0; pair < numPhasePairs; ++pair)
-            {
-                hat.phases[2 * pair] = phase[pair][0];
-                hat.phases[2 * pair + 1] = phase[pair][1];
-            }
+            std::memcpy (hat.phases, &phase0, sizeof (PhasePair));
+            std::memcpy (hat.phases + 2, &phase1, sizeof (PhasePair));
+            std::memcpy (hat.phases + 4, &phase2, sizeof (PhasePair));
+        }
+
+    private:
+        static void advance (PhasePair& phase, PhasePair increment, double* phases) noexcept
+        {
+            std::memcpy (phases, &phase, sizeof (PhasePair));
+            phase += increment;
+            phase = phase >= 1.0 ? phase - 1.0 : phase;
         }
     };
 
