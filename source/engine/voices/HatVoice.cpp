@@ -342,8 +342,7 @@ namespace
               increment0 { (double) hat.increments[0], (double) hat.increments[1] },
               increment1 { (double) hat.increments[2], (double) hat.increments[3] },
               increment2 { (double) hat.increments[4], (double) hat.increments[5] }
-        {
-        }
+        {}
 
         /** Writes the phases of this sample and steps them on to the next. */
         void step (double* phases) noexcept
