@@ -5,6 +5,7 @@
 #include "engine/dsp/SampleLanes.h"
 
 #include <cstring>
+#include <type_traits>
 #include <xmmintrin.h>
 
 namespace
@@ -362,9 +363,12 @@ namespace
     private:
         static void advance (PhasePair& phase, PhasePair increment, double* phases) noexcept
         {
+            using PhaseMask = long long __attribute__ ((vector_size (16)));
+
+            // Less 1 where the phase reached 1, less 0 (which leaves it as it is) elsewhere.
             std::memcpy (phases, &phase, sizeof (PhasePair));
             phase += increment;
-            phase = phase >= 1.0 ? phase - 1.0 : phase;
+            phase -= (PhasePair) ((PhaseMask) (phase >= 1.0) & (PhaseMask) PhasePair { 1.0, 1.0 });
         }
     };
 
@@ -383,11 +387,11 @@ namespace
         if (hat.fizz > 0.0f)
         {
             const auto period = hat.fizzPeriod;
-            auto untilHold = block.startAge % period;
             auto held = hat.fizzHeld;
             auto fizzSmooth = hat.fizzSmooth;
 
-            for (int i = 0; i < length; ++i)
+            // One sample's draws; a new hold value comes first when it is due.
+            const auto drawSample = [&] (int i, auto holdNow)
             {
                 phases.step (stepped.phases[i]);
 
@@ -395,7 +399,7 @@ namespace
                 const auto sideSeed = DrawSequence::ahead (seed, 2);
                 juce::uint64 fizzSeed;
 
-                if (untilHold == 0)
+                if constexpr (decltype (holdNow)::value)
                 {
                     const auto r = DrawSequence::toFloat (DrawSequence::ahead (seed, 3));
                     held = 0.1f + 0.9f * r * r;
@@ -408,9 +412,6 @@ namespace
 
                 seed = fizzSeed;
 
-                if (++untilHold == period)
-                    untilHold = 0;
-
                 // The smoothing's chain of adds and multiplies runs beside the draws here; in a
                 // loop of its own the processor would wait for it at every sample.
                 fizzSmooth += 0.25f * (held - fizzSmooth);
@@ -422,6 +423,27 @@ namespace
                 in[1] = sideGain * DrawSequence::toNoise (sideSeed);
                 in[2] = DrawSequence::toNoise (fizzSeed);
                 in[3] = 0.0f;
+            };
+
+            // A hold every period samples, counted from the voice's start; the runs between
+            // them need no count per sample.
+            auto sinceHold = block.startAge % period;
+
+            for (int i = 0; i < length;)
+            {
+                if (sinceHold == 0)
+                {
+                    drawSample (i++, std::true_type {});
+                    sinceHold = period == 1 ? 0 : 1;
+                    continue;
+                }
+
+                const auto runEnd = std::min (length, i + period - sinceHold);
+
+                for (; i < runEnd; ++i)
+                    drawSample (i, std::false_type {});
+
+                sinceHold = 0;
             }
 
             hat.fizzHeld = held;
