@@ -23,17 +23,6 @@ namespace
         return 0.0f;
     }
 
-    float bandLimitedSquare (double phase, float increment)
-    {
-        auto halfWay = phase + 0.5;
-
-        if (halfWay >= 1.0)
-            halfWay -= 1.0;
-
-        const auto square = phase < 0.5 ? 1.0f : -1.0f;
-        return square + polyBlep ((float) phase, increment) - polyBlep ((float) halfWay, increment);
-    }
-
     void refreshFilters (HatState& hat, double sampleRate)
     {
         const auto nyquistLimit = (float) (0.45 * sampleRate);
@@ -55,6 +44,17 @@ namespace
         hat.lowPass = dsp_rules::SvfCoefficients::make (lowPassFrequency, dsp_rules::butterworthDamping, sampleRate);
     }
 } // namespace
+
+float hat_reference::bandLimitedSquare (double phase, float increment)
+{
+    auto halfWay = phase + 0.5;
+
+    if (halfWay >= 1.0)
+        halfWay -= 1.0;
+
+    const auto square = phase < 0.5 ? 1.0f : -1.0f;
+    return square + polyBlep ((float) phase, increment) - polyBlep ((float) halfWay, increment);
+}
 
 void hat_reference::renderHat (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers,
                                int numSamples) noexcept

@@ -9,4 +9,7 @@ namespace hat_reference
         reads and writes the same voice fields as renderHat, so a voice set up by setUpHat can
         be rendered by either. Slow, and meant to be. */
     void renderHat (Voice& voice, VoiceContext& context, const VoiceBuffers& buffers, int numSamples) noexcept;
+
+    /** One oscillator's square with its two step corrections, at a phase and an increment. */
+    float bandLimitedSquare (double phase, float increment);
 } // namespace hat_reference

@@ -1,6 +1,7 @@
 #include "engine/dsp/DeterministicMath.h"
 #include "engine/voices/HatVoice.h"
 #include "engine/dsp/DrawSequence.h"
+#include "engine/voices/HatSquares.h"
 #include "engine/voices/Voice.h"
 #include "engine/dsp/SampleLanes.h"
 
@@ -15,40 +16,12 @@ namespace
     constexpr int refreshInterval = 8;
     constexpr float refreshFloor = 0.003f;
     constexpr int blockLength = 128; // samples per stage pass; the stage arrays live on the stack
+    static_assert (blockLength <= hat_squares::maxLength);
 
     constexpr float oscillatorFrequencies[HatState::numOscillators] = {
         205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f
     };
     constexpr double phaseOffsets[HatState::numOscillators] = { 0.0, 0.37, 0.74, 1.11, 1.48, 1.85 };
-
-    /** Two-sided polynomial band-limited step correction for a phase t with increment dt. */
-    inline float polyBlep (float t, float dt) noexcept
-    {
-        if (t < dt)
-        {
-            const auto x = t / dt;
-            return 2.0f * x - x * x - 1.0f;
-        }
-
-        if (t > 1.0f - dt)
-        {
-            const auto x = (t - 1.0f) / dt;
-            return x * x + 2.0f * x + 1.0f;
-        }
-
-        return 0.0f;
-    }
-
-    inline float bandLimitedSquare (double phase, float increment) noexcept
-    {
-        auto halfWay = phase + 0.5;
-
-        if (halfWay >= 1.0)
-            halfWay -= 1.0;
-
-        const auto square = phase < 0.5 ? 1.0f : -1.0f;
-        return square + polyBlep ((float) phase, increment) - polyBlep ((float) halfWay, increment);
-    }
 
     /** Recomputes both filter pairs for the attack-tone push of the given envelope value. */
     void refreshFilters (HatState& hat, float attackToneEnv, double sampleRate) noexcept
@@ -141,8 +114,6 @@ namespace
     using Lanes = float __attribute__ ((vector_size (16))); // four single-precision lanes
     using PhasePair = double __attribute__ ((vector_size (16))); // two oscillator phases
     constexpr int numPhasePairs = HatState::numOscillators / 2;
-
-    constexpr double plainGuard = 1.0e-6; // far above the rounding of a phase to single precision
 
     inline Lanes lanes (float a, float b, float c, float d) noexcept { return Lanes { a, b, c, d }; }
 
@@ -268,64 +239,11 @@ namespace
             gains (0.0f, i);
     }
 
-    /** How many samples, from this one on, a square is certain to be exactly +-1: far enough
-        from its steps that both correction terms are zero. 0 when it is near a step now. The
-        estimate may be off by a rounding error, far inside the guard. */
-    inline int plainSamplesAhead (double phase, double nearStep, double farEnd, double stepsPerPhase) noexcept
-    {
-        if (! (phase >= nearStep && phase <= farEnd && std::abs (phase - 0.5) >= nearStep))
-            return 0;
-
-        const auto limit = phase < 0.5 ? 0.5 - nearStep : farEnd;
-        return 1 + (int) std::min ((limit - phase) * stepsPerPhase, (double) blockLength);
-    }
-
     /** The six squares from their phases at each sample, summed in oscillator order as a
-        per-sample loop would. Each square is written as plain +-1 over its runs away from the
-        steps and computed in full only near them; then the six are summed sample by sample. */
+        per-sample loop would. */
     void sumSquares (const HatState& hat, HatBlock& block, const HatPhases& phases) noexcept
     {
-        constexpr int numOscillators = HatState::numOscillators;
-        const auto length = block.length;
-        float squares[numOscillators][blockLength];
-
-        for (int o = 0; o < numOscillators; ++o)
-        {
-            const auto increment = hat.increments[o];
-            const auto nearStep = (double) increment + plainGuard;
-            const auto farEnd = 1.0 - (double) increment - plainGuard;
-            const auto stepsPerPhase = increment > 0.0f ? 1.0 / (double) increment : 0.0;
-            auto* square = squares[o];
-
-            for (int i = 0; i < length;)
-            {
-                const auto phase = phases.phases[i][o];
-                const auto plain = plainSamplesAhead (phase, nearStep, farEnd, stepsPerPhase);
-
-                if (plain == 0)
-                {
-                    square[i] = bandLimitedSquare (phase, increment);
-                    ++i;
-                    continue;
-                }
-
-                const auto value = phase < 0.5 ? 1.0f : -1.0f;
-                const auto end = std::min (i + plain, length);
-
-                for (; i < end; ++i)
-                    square[i] = value;
-            }
-        }
-
-        for (int i = 0; i < length; ++i)
-        {
-            auto sum = 0.0f;
-
-            for (int o = 0; o < numOscillators; ++o)
-                sum += squares[o][i];
-
-            block.metalSum[i] = sum;
-        }
+        hat_squares::sumSquares (phases.phases, hat.increments, block.length, block.metalSum);
     }
 
     /** The six oscillator phases, two to a vector: each lane adds and wraps exactly as a single
