@@ -89,7 +89,7 @@ namespace
     }
 
     const double justBelow = 0x1.0p-40;
-    const float plainLimit = 0.125f, plainFloor = 1.0e-4f;
+    const float plainLimit = 1.0f / 16, plainFloor = 1.0e-4f;
 
     // clang-format off
     const SquaresCase cases[] = {
@@ -102,7 +102,9 @@ namespace
         { "StepsJustBehindTheStart", { 0.01, 0.01 + 1.0e-7, 0.51, 0.51 + 5.0e-7, 0.99, 0.49 },
           { 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f } },
         { "AroundTheLargestPlainIncrement", { 0.1, 0.2, 0.3, 0.4, 0.6, 0.9 },
-          { plainLimit, std::nextafter (plainLimit, 0.0f), std::nextafter (plainLimit, 1.0f), 0.1249f, 0.1251f, 0.124999f } },
+          { plainLimit, std::nextafter (plainLimit, 0.0f), std::nextafter (plainLimit, 1.0f), 0.0624f, 0.0626f, 0.0833f } },
+        { "AnEighthAndAround", { 0.1, 0.2, 0.3, 0.4, 0.6, 0.9 },
+          { 0.125f, std::nextafter (0.125f, 0.0f), std::nextafter (0.125f, 1.0f), 0.1249f, 0.1251f, 0.124999f } },
         { "AroundTheSmallestPlainIncrement", { 0.5 - 0.01, 1.0 - 0.004, 0.5 - 1.0e-4, 0.999, 0.0, 0.5 },
           { plainFloor, std::nextafter (plainFloor, 0.0f), std::nextafter (plainFloor, 1.0f), 2.0e-4f, 1.0e-4f, 1.0e-4f } },
         { "ZeroAndTinyIncrements", { 0.0, 0.5, 0.5 - 1.0e-6, 1.0 - 1.0e-8, 0.3, 0.7 },
