@@ -109,6 +109,8 @@ namespace
           { plainFloor, std::nextafter (plainFloor, 0.0f), std::nextafter (plainFloor, 1.0f), 2.0e-4f, 1.0e-4f, 1.0e-4f } },
         { "ZeroAndTinyIncrements", { 0.0, 0.5, 0.5 - 1.0e-6, 1.0 - 1.0e-8, 0.3, 0.7 },
           { 0.0f, 0.0f, 1.0e-7f, 1.0e-6f, 0x1.0p-20f, 5.0e-5f } },
+        { "ZeroAndTinyBesidePlainIncrements", { 0.0, 0.3, 0.25, 0.9, 0.5, 0.1 },
+          { 0.0f, 0.01f, 0.0f, 0.02f, 1.0e-12f, 0.005f } },
         { "NearHalfAndAboveOne", { 0.0, 0.25, 0.5, 0.75, 0.9, 0.1 },
           { 0.2f, 0.49f, 0.5f, 0.75f, 1.0f, 1.7f } },
         { "FourOctavesDownAt96k", { 0.0, 0.37, 0.74, 0.11, 0.48, 0.85 },

@@ -206,6 +206,11 @@ void hat_squares::sumSquares (const PhaseRow* phases, const float* increments, i
             else
             {
                 writeFullSquares (squares[o], phases, o, increments[o], length);
+
+                // Its list entries are all overwritten or left unread, but they are still
+                // computed: with no steps to place they must stay finite (an increment of 0, or
+                // one far below the plain ones, would make them infinite or overflow an int).
+                samplesPerPhase[o] = 0.0;
             }
         }
 
