@@ -93,5 +93,8 @@ INSTANTIATE_TEST_SUITE_P (Reverb, ReverbCoreEquivalence,
                                              RoomCase { "At22k05OddBlocks", 22050.0, true, 77 },
                                              RoomCase { "At48kSingleSamples", 48000.0, false, 1 },
                                              RoomCase { "At48kFourWide", 48000.0, true, 256, false },
-                                             RoomCase { "At22k05OddBlocksFourWide", 22050.0, true, 77, false }),
+                                             RoomCase { "At22k05OddBlocksFourWide", 22050.0, true, 77, false },
+                                             // Combs shorter than a block: it runs through them in parts.
+                                             RoomCase { "At8kCombsShorterThanABlock", 8000.0, true, 512 },
+                                             RoomCase { "At8kOddBlocksFourWide", 8000.0, true, 301, false }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.label); });

@@ -90,7 +90,7 @@ void ReverbCore::DelayLine::setSize (int newSize)
     if (newSize != size)
     {
         index = 0;
-        buffer.malloc (newSize);
+        buffer.malloc (newSize + blockSize);
         size = newSize;
     }
 
@@ -109,6 +109,11 @@ void ReverbCore::setSampleRate (double sampleRate)
         combs[i].setSize ((intSampleRate * combTunings[i]) / 44100);
         combs[8 + i].setSize ((intSampleRate * (combTunings[i] + stereoSpread)) / 44100);
     }
+
+    shortestComb = combs[0].size;
+
+    for (const auto& line : combs)
+        shortestComb = std::min (shortestComb, line.size);
 
     for (auto& last : combLast)
         last = 0.0f;
@@ -185,12 +190,23 @@ void ReverbCore::processBlock (float* left, float* right, int n) noexcept
     for (int i = 0; i < n; ++i)
         input[i] = (left[i] + right[i]) * gain;
 
+    // At rest, damping and feedback are one value each for the whole block.
     constantRamps = ! (damping.isSmoothing() || feedback.isSmoothing());
-    takeValues (damping, dampValues, n);
-    takeValues (feedback, feedbackValues, n);
 
-    for (int i = 0; i < n; ++i)
-        keepValues[i] = 1.0f - dampValues[i];
+    if (constantRamps)
+    {
+        steadyDamp = damping.getTargetValue();
+        steadyFeedback = feedback.getTargetValue();
+        steadyKeep = 1.0f - steadyDamp;
+    }
+    else
+    {
+        takeValues (damping, dampValues, n);
+        takeValues (feedback, feedbackValues, n);
+
+        for (int i = 0; i < n; ++i)
+            keepValues[i] = 1.0f - dampValues[i];
+    }
 
     processCombs (n);
 
@@ -286,122 +302,139 @@ void ReverbCore::processAllPass (DelayLine& line, float* samples, int n) noexcep
 
 void ReverbCore::processCombs (int n) noexcept
 {
+    // Each comb line is read and written in one run over the block, past its end where the block
+    // reaches that far (mirrorIn, mirrorOut); only a comb shorter than a block (at a low rate)
+    // takes the block in parts, as a part may not touch one slot twice.
     for (int i = 0; i < n;)
     {
-        auto steps = n - i;
-        for (auto& line : combs)
-            steps = std::min (steps, line.stepsBeforeWrap());
+        const auto steps = std::min (n - i, shortestComb);
 
-        int k = 0;
+        for (auto& line : combs)
+            line.mirrorIn (steps);
+
+        processCombSteps (i, steps);
+
+        for (auto& line : combs)
+        {
+            line.mirrorOut (steps);
+            line.advance (steps);
+        }
+
+        i += steps;
+    }
+}
+
+void ReverbCore::processCombSteps (int i, int steps) noexcept
+{
+    int k = 0;
 
 #if THRUMWELL_REVERB_WIDE_LANES
-        if (wideLanes)
-            k = processCombsWide (i, steps);
+    if (wideLanes)
+        k = processCombsWide (i, steps);
 #endif
 
 #if JUCE_USE_SSE_INTRINSICS
-        // Four steps of all sixteen combs at a time: read each comb's four samples, turn them into
-        // four steps of four combs per group, run the four groups' recurrences side by side (they
-        // are independent, so their latencies overlap), turn the results back and write them.
-        // The delay-line positions are taken once per stretch, and with damping and feedback at
-        // rest their broadcasts once per block: fewer instructions in a loop that is limited by
-        // how many it issues.
-        const auto tenth = _mm_set1_ps (0.1f);
-        const auto steady = constantRamps;
-        const auto keepAll = _mm_set1_ps (keepValues[i]);
-        const auto dampAll = _mm_set1_ps (dampValues[i]);
-        const auto feedbackAll = _mm_set1_ps (feedbackValues[i]);
-        float* lines[numCombs];
+    // Four steps of all sixteen combs at a time: read each comb's four samples, turn them into
+    // four steps of four combs per group, run the four groups' recurrences side by side (they
+    // are independent, so their latencies overlap), turn the results back and write them.
+    // The delay-line positions are taken once per stretch, and with damping and feedback at
+    // rest their broadcasts once per block: fewer instructions in a loop that is limited by
+    // how many it issues.
+    const auto tenth = _mm_set1_ps (0.1f);
+    const auto steady = constantRamps;
+    const auto keepAll = _mm_set1_ps (steadyKeep);
+    const auto dampAll = _mm_set1_ps (steadyDamp);
+    const auto feedbackAll = _mm_set1_ps (steadyFeedback);
+    float* lines[numCombs];
 
-        for (int c = 0; c < numCombs; ++c)
-            lines[c] = combs[c].buffer + combs[c].index;
+    for (int c = 0; c < numCombs; ++c)
+        lines[c] = combs[c].buffer + combs[c].index;
 
-        __m128 last[4];
+    __m128 last[4];
+    for (int g = 0; g < 4; ++g)
+        last[g] = _mm_load_ps (combLast + 4 * g);
+
+    for (; k + 4 <= steps; k += 4)
+    {
+        __m128 values[4][4];
+
+        // Each channel's comb outputs summed in comb order from zero, four samples at a time.
+        auto sums = _mm_setzero_ps();
+
         for (int g = 0; g < 4; ++g)
-            last[g] = _mm_load_ps (combLast + 4 * g);
-
-        for (; k + 4 <= steps; k += 4)
         {
-            __m128 values[4][4];
+            if (g == 2)
+            {
+                _mm_storeu_ps (sumLeft + i + k, sums);
+                sums = _mm_setzero_ps();
+            }
 
-            // Each channel's comb outputs summed in comb order from zero, four samples at a time.
-            auto sums = _mm_setzero_ps();
+            for (int c = 0; c < 4; ++c)
+            {
+                const auto comb = 4 * g + c;
+                values[g][c] = _mm_loadu_ps (lines[comb] + k);
+                sums = _mm_add_ps (sums, values[g][c]);
+            }
+
+            if (g == 3)
+                _mm_storeu_ps (sumRight + i + k, sums);
+
+            _MM_TRANSPOSE4_PS (values[g][0], values[g][1], values[g][2], values[g][3]);
+        }
+
+        for (int t = 0; t < 4; ++t)
+        {
+            const auto at = i + k + t;
+            const auto keep = steady ? keepAll : _mm_set1_ps (keepValues[at]);
+            const auto damp = steady ? dampAll : _mm_set1_ps (dampValues[at]);
+            const auto in = _mm_set1_ps (input[at]);
+            const auto fb = steady ? feedbackAll : _mm_set1_ps (feedbackValues[at]);
 
             for (int g = 0; g < 4; ++g)
-            {
-                if (g == 2)
-                {
-                    _mm_storeu_ps (sumLeft + i + k, sums);
-                    sums = _mm_setzero_ps();
-                }
-
-                for (int c = 0; c < 4; ++c)
-                {
-                    const auto comb = 4 * g + c;
-                    values[g][c] = _mm_loadu_ps (lines[comb] + k);
-                    sums = _mm_add_ps (sums, values[g][c]);
-                }
-
-                if (g == 3)
-                    _mm_storeu_ps (sumRight + i + k, sums);
-
-                _MM_TRANSPOSE4_PS (values[g][0], values[g][1], values[g][2], values[g][3]);
-            }
-
-            for (int t = 0; t < 4; ++t)
-            {
-                const auto at = i + k + t;
-                const auto keep = steady ? keepAll : _mm_set1_ps (keepValues[at]);
-                const auto damp = steady ? dampAll : _mm_set1_ps (dampValues[at]);
-                const auto in = _mm_set1_ps (input[at]);
-                const auto fb = steady ? feedbackAll : _mm_set1_ps (feedbackValues[at]);
-
-                for (int g = 0; g < 4; ++g)
-                    stepCombLanes (values[g][t], last[g], keep, damp, in, fb, tenth);
-            }
-
-            for (int g = 0; g < 4; ++g)
-            {
-                _MM_TRANSPOSE4_PS (values[g][0], values[g][1], values[g][2], values[g][3]);
-
-                for (int c = 0; c < 4; ++c)
-                {
-                    const auto comb = 4 * g + c;
-                    _mm_storeu_ps (lines[comb] + k, values[g][c]);
-                }
-            }
+                stepCombLanes (values[g][t], last[g], keep, damp, in, fb, tenth);
         }
 
         for (int g = 0; g < 4; ++g)
-            _mm_store_ps (combLast + 4 * g, last[g]);
+        {
+            _MM_TRANSPOSE4_PS (values[g][0], values[g][1], values[g][2], values[g][3]);
+
+            for (int c = 0; c < 4; ++c)
+            {
+                const auto comb = 4 * g + c;
+                _mm_storeu_ps (lines[comb] + k, values[g][c]);
+            }
+        }
+    }
+
+    for (int g = 0; g < 4; ++g)
+        _mm_store_ps (combLast + 4 * g, last[g]);
 #endif
 
-        for (; k < steps; ++k)
+    for (; k < steps; ++k)
+    {
+        const auto at = i + k;
+        const auto keep = constantRamps ? steadyKeep : keepValues[at];
+        const auto damp = constantRamps ? steadyDamp : dampValues[at];
+        const auto feedbackValue = constantRamps ? steadyFeedback : feedbackValues[at];
+        auto left = 0.0f, right = 0.0f;
+
+        for (int c = 0; c < numCombs; ++c)
         {
-            const auto at = i + k;
-            sumLeft[at] = 0.0f;
-            sumRight[at] = 0.0f;
+            float& stored = combs[c].buffer[combs[c].index + k];
+            auto& state = combLast[c];
 
-            for (int c = 0; c < numCombs; ++c)
-            {
-                float& stored = combs[c].buffer[combs[c].index + k];
-                auto& state = combLast[c];
+            const float output = stored;
+            state = (output * keep) + (state * damp);
+            JUCE_UNDENORMALISE (state);
 
-                const float output = stored;
-                state = (output * keepValues[at]) + (state * dampValues[at]);
-                JUCE_UNDENORMALISE (state);
-
-                float temp = input[at] + (state * feedbackValues[at]);
-                JUCE_UNDENORMALISE (temp);
-                stored = temp;
-                (c < numCombs / 2 ? sumLeft : sumRight)[at] += output;
-            }
+            float temp = input[at] + (state * feedbackValue);
+            JUCE_UNDENORMALISE (temp);
+            stored = temp;
+            (c < numCombs / 2 ? left : right) += output;
         }
 
-        for (auto& line : combs)
-            line.advance (steps);
-
-        i += steps;
+        sumLeft[at] = left;
+        sumRight[at] = right;
     }
 }
 
@@ -437,68 +470,136 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    /** A tile: eight steps of one channel's eight combs, a vector of the eight combs per step. */
+    using CombTile = float[8][8];
+
+    /** Reads eight steps of a channel's eight comb lines into a tile, and their sum over the
+        combs, in comb order from zero, into sums. */
+    __attribute__ ((target ("avx"))) inline void readCombTile (float* const* lines, int k, float* sums,
+                                                               CombTile& tile) noexcept
+    {
+        __m256 rows[8];
+        auto sum = _mm256_setzero_ps();
+
+        for (int c = 0; c < 8; ++c)
+        {
+            rows[c] = _mm256_loadu_ps (lines[c] + k);
+            sum = _mm256_add_ps (sum, rows[c]);
+        }
+
+        _mm256_storeu_ps (sums, sum);
+        transpose8 (rows);
+
+        for (int t = 0; t < 8; ++t)
+            _mm256_store_ps (tile[t], rows[t]);
+    }
+
+    /** Writes a tile back to the eight comb lines it was read from. */
+    __attribute__ ((target ("avx"))) inline void writeCombTile (float* const* lines, int k,
+                                                                const CombTile& tile) noexcept
+    {
+        __m256 rows[8];
+
+        for (int t = 0; t < 8; ++t)
+            rows[t] = _mm256_load_ps (tile[t]);
+
+        transpose8 (rows);
+
+        for (int c = 0; c < 8; ++c)
+            _mm256_storeu_ps (lines[c] + k, rows[c]);
+    }
+} // namespace
+
 __attribute__ ((target ("avx"))) int ReverbCore::processCombsWide (int i, int steps) noexcept
+{
+    return constantRamps ? processCombTilesWide<true> (i, steps / 8) : processCombTilesWide<false> (i, steps / 8);
+}
+
+template <bool steady>
+__attribute__ ((target ("avx"))) int ReverbCore::processCombTilesWide (int i, int tiles) noexcept
 {
     // The four-wide loop's work, eight wide: one channel's eight combs per vector, eight steps at
     // a time. Every lane does exactly that loop's operations in the same order (no fused
     // multiply-adds), so the samples are the same bits; there are only half as many
     // instructions to issue.
-    const auto tenth = _mm256_set1_ps (0.1f);
-    const auto steady = constantRamps;
-    const auto keepAll = _mm256_set1_ps (keepValues[i]);
-    const auto dampAll = _mm256_set1_ps (dampValues[i]);
-    const auto feedbackAll = _mm256_set1_ps (feedbackValues[i]);
+    //
+    // The combs' recurrences are the only chain; the rest (reading a tile of eight steps and
+    // turning it, turning one back and writing it) is independent of it. In a plain loop that
+    // work queues behind the chain and the chain waits for it at every tile; here the next tile
+    // is read and the last one written while the current tile's steps run, so the processor has
+    // that work at hand while the chain waits for its own results.
+    if (tiles == 0)
+        return 0;
+
     float* lines[numCombs];
 
     for (int c = 0; c < numCombs; ++c)
         lines[c] = combs[c].buffer + combs[c].index;
 
+    // Three tiles of both channels are in use at a time: the one running, the next (read ahead)
+    // and the last (written back).
+    alignas (32) CombTile tileMemory[3][2];
+
+    const auto tenth = _mm256_set1_ps (0.1f);
+    const auto keepAll = _mm256_set1_ps (steadyKeep);
+    const auto dampAll = _mm256_set1_ps (steadyDamp);
+    const auto feedbackAll = _mm256_set1_ps (steadyFeedback);
     __m256 last[2] = { _mm256_loadu_ps (combLast), _mm256_loadu_ps (combLast + 8) };
-    int k = 0;
 
-    for (; k + 8 <= steps; k += 8)
+    readCombTile (lines, 0, sumLeft + i, tileMemory[0][0]);
+    readCombTile (lines + 8, 0, sumRight + i, tileMemory[0][1]);
+
+    for (int tile = 0; tile < tiles; ++tile)
     {
-        __m256 values[2][8];
+        auto& current = tileMemory[tile % 3];
 
-        for (int g = 0; g < 2; ++g)
-        {
-            // The channel's comb outputs summed in comb order from zero, eight samples at a time.
-            auto sums = _mm256_setzero_ps();
-
-            for (int c = 0; c < 8; ++c)
-            {
-                values[g][c] = _mm256_loadu_ps (lines[8 * g + c] + k);
-                sums = _mm256_add_ps (sums, values[g][c]);
-            }
-
-            _mm256_storeu_ps ((g == 0 ? sumLeft : sumRight) + i + k, sums);
-            transpose8 (values[g]);
-        }
-
+        // Unrolled, so that the other tiles' reads and writes sit at fixed places among the
+        // steps, with no branch between them.
+#pragma GCC unroll 8
         for (int t = 0; t < 8; ++t)
         {
-            const auto at = i + k + t;
+            const auto at = i + 8 * tile + t;
             const auto keep = steady ? keepAll : _mm256_set1_ps (keepValues[at]);
             const auto damp = steady ? dampAll : _mm256_set1_ps (dampValues[at]);
             const auto in = _mm256_set1_ps (input[at]);
             const auto fb = steady ? feedbackAll : _mm256_set1_ps (feedbackValues[at]);
 
             for (int g = 0; g < 2; ++g)
-                stepCombLanes (values[g][t], last[g], keep, damp, in, fb, tenth);
-        }
+            {
+                auto value = _mm256_load_ps (current[g][t]);
+                stepCombLanes (value, last[g], keep, damp, in, fb, tenth);
+                _mm256_store_ps (current[g][t], value);
+            }
 
-        for (int g = 0; g < 2; ++g)
-        {
-            transpose8 (values[g]);
+            // The next tile's slots and the last tile's are other slots of the lines than this
+            // tile's, so their reads and writes may come in any order with its steps.
+            if (t == 1 && tile + 1 < tiles)
+            {
+                const auto k = 8 * (tile + 1);
+                auto& next = tileMemory[(tile + 1) % 3];
+                readCombTile (lines, k, sumLeft + i + k, next[0]);
+                readCombTile (lines + 8, k, sumRight + i + k, next[1]);
+            }
 
-            for (int c = 0; c < 8; ++c)
-                _mm256_storeu_ps (lines[8 * g + c] + k, values[g][c]);
+            if (t == 4 && tile > 0)
+            {
+                const auto k = 8 * (tile - 1);
+                const auto& previous = tileMemory[(tile + 2) % 3];
+                writeCombTile (lines, k, previous[0]);
+                writeCombTile (lines + 8, k, previous[1]);
+            }
         }
     }
+
+    const auto k = 8 * (tiles - 1);
+    writeCombTile (lines, k, tileMemory[(tiles - 1) % 3][0]);
+    writeCombTile (lines + 8, k, tileMemory[(tiles - 1) % 3][1]);
 
     _mm256_storeu_ps (combLast, last[0]);
     _mm256_storeu_ps (combLast + 8, last[1]);
     _mm256_zeroupper();
-    return k;
+    return 8 * tiles;
 }
 #endif

@@ -17,8 +17,10 @@
     (the delay lines are longer than a block, so no sample needs one computed later), four combs
     at a time in vector registers (eight, and the all-passes eight samples at a time, on a
     processor with 256-bit registers: the same operations per lane, so the same bits), and its
-    delay-line indices wrap by comparison instead of an integer division. The comb outputs are still summed one by one in the original order, as
-    they are read, without a store of their own.
+    delay-line indices wrap by comparison instead of an integer division. The comb outputs are
+    still summed one by one in the original order, as they are read, without a store of their own.
+    The combs never wrap inside a block: a comb line that a block runs past the end of has its
+    first slots copied behind its end before the block and back after it.
 
     setSampleRate allocates; everything else is allocation-free and safe on the audio thread.
 */
@@ -55,7 +57,8 @@ private:
     static constexpr int numCombs = 16; // eight for the left channel, then eight for the right
     static constexpr int numAllPasses = 4; // per channel
 
-    /** A delay line: one sample read and one written per step, at the same position. */
+    /** A delay line: one sample read and one written per step, at the same position. The
+        buffer holds blockSize slots more than the line, for a block that runs past its end. */
     struct DelayLine
     {
         juce::HeapBlock<float> buffer;
@@ -73,11 +76,31 @@ private:
             if (index >= size)
                 index -= size;
         }
+
+        /** Before steps (at most size and blockSize) that run past the end: the slots they reach
+            there are the first slots of the line, copied behind its end. */
+        void mirrorIn (int steps) noexcept
+        {
+            if (const auto past = index + steps - size; past > 0)
+                std::copy (buffer.get(), buffer + past, buffer + size);
+        }
+
+        /** After those steps: what they wrote behind the end goes back to the first slots. */
+        void mirrorOut (int steps) noexcept
+        {
+            if (const auto past = index + steps - size; past > 0)
+                std::copy (buffer + size, buffer + size + past, buffer.get());
+        }
     };
 
     void processBlock (float* left, float* right, int numSamples) noexcept;
     void processCombs (int numSamples) noexcept;
+    void processCombSteps (int start, int steps) noexcept;
     int processCombsWide (int start, int steps) noexcept;
+#if THRUMWELL_REVERB_WIDE_LANES
+    template <bool steady>
+    __attribute__ ((target ("avx"))) int processCombTilesWide (int start, int tiles) noexcept;
+#endif
     static void takeValues (juce::SmoothedValue<float>& smoother, float* values, int numSamples) noexcept;
     void processAllPass (DelayLine& line, float* samples, int numSamples) noexcept;
     void updateDamping() noexcept;
@@ -87,6 +110,7 @@ private:
 
     bool wideLanes = false;
     DelayLine combs[numCombs];
+    int shortestComb = 1;
     alignas (16) float combLast[numCombs] {};
     DelayLine allPasses[2][numAllPasses];
 
@@ -94,6 +118,7 @@ private:
 
     // Per-block working buffers.
     bool constantRamps = false; // damping and feedback the same at every step of the block
+    float steadyDamp = 0.0f, steadyKeep = 1.0f, steadyFeedback = 0.0f; // their values then
     alignas (16) float input[blockSize] {};
     alignas (16) float dampValues[blockSize] {};
     alignas (16) float keepValues[blockSize] {};
