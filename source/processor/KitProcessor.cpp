@@ -476,12 +476,14 @@ void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uin
     {
         const auto n = juce::jmin (chunkSize, buffer.getNumSamples() - start);
 
-        // A settled smoother returns its target at every step; a gain of exactly 1 changes no
-        // sample, so then only the peak is looked for.
+        // A settled ramp gives its target at every step, so the gain is one number then; a gain
+        // of exactly 1 changes no sample, so then only the peak is looked for.
         const auto settled = ! outputGain.isSmoothing();
-        const auto unity = settled && outputGain.getTargetValue() == 1.0f;
+        const auto settledGain = outputGain.getTargetValue();
+        const auto unity = settled && settledGain == 1.0f;
 
-        outputGain.fill (gains, n);
+        if (! settled)
+            outputGain.fill (gains, n);
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -490,9 +492,12 @@ void KitProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, juce::uin
 
             auto* samples = channels[c] + start;
 
-            if (! unity)
+            if (! settled)
                 for (int i = 0; i < n; ++i)
                     samples[i] *= gains[i];
+            else if (! unity)
+                for (int i = 0; i < n; ++i)
+                    samples[i] *= settledGain;
 
             if (sample_lanes::peakMagnitude (samples, n) > 0.8f)
                 for (int i = 0; i < n; ++i)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 /** Unaligned loads and adds of one sample (float) or of a vector of samples, for the mix loops
@@ -27,15 +28,21 @@ namespace sample_lanes
     }
 
     /** The largest of peak and the samples' magnitudes (NaNs ignored), four running maxima side
-        by side: the largest of a set does not depend on the order it is looked through in. */
+        by side in the lanes of one vector: the largest of a set does not depend on the order it
+        is looked through in. Each lane takes std::max's choice (a NaN never replaces a lane). */
     inline float peakMagnitude (const float* samples, int n, float peak = 0.0f) noexcept
     {
-        float lanes[4] = { peak, peak, peak, peak };
+        using Lanes = float __attribute__ ((vector_size (16)));
+        using LaneBits = uint32_t __attribute__ ((vector_size (16)));
+
+        Lanes lanes { peak, peak, peak, peak };
         int i = 0;
 
         for (; i + 4 <= n; i += 4)
-            for (int lane = 0; lane < 4; ++lane)
-                lanes[lane] = std::max (lanes[lane], std::abs (samples[i + lane]));
+        {
+            const auto magnitudes = (Lanes) ((LaneBits) load<Lanes> (samples + i) & 0x7fffffffu);
+            lanes = lanes < magnitudes ? magnitudes : lanes;
+        }
 
         for (; i < n; ++i)
             lanes[0] = std::max (lanes[0], std::abs (samples[i]));
