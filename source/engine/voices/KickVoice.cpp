@@ -3,6 +3,7 @@
 #include "engine/voices/Voice.h"
 #include "engine/dsp/SampleLanes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -97,15 +98,19 @@ namespace
         powers depend only on its age, so the samples do not wait for one another. */
     void sweepIncrements (const KickState& k, KickBlock& block, int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
+        int i = 0;
+
+        // The ages only grow, so the samples inside the sweep come first. Past it the factor is
+        // 2^0, exactly 1, so the powers are skipped. 2^x is pow (2, x) to the bit: both take the
+        // same exponential of x * 128.
+        for (; i < numSamples && (float) (block.startAge + i) < k.sweepSamples; ++i)
         {
             const auto n = block.startAge + i;
-
-            // Past the sweep the factor is 2^0, exactly 1, so the powers are skipped. 2^x is
-            // pow (2, x) to the bit: both take the same exponential of x * 128.
-            const auto m = n < k.sweepSamples ? detmath::pow (1.0f - (float) n / k.sweepSamples, k.sweepCurve) : 0.0f;
+            const auto m = detmath::pow (1.0f - (float) n / k.sweepSamples, k.sweepCurve);
             block.increments[i] = m > 0.0f ? detmath::exp2 (m * k.sweepDepth / 12.0f) * k.phaseInc : k.phaseInc;
         }
+
+        std::fill (block.increments + i, block.increments + numSamples, k.phaseInc);
     }
 
     /** Phases, envelopes, gains and the end test, sample by sample: short chains of adds and
@@ -292,7 +297,11 @@ namespace
             return;
         }
 
-        const auto mix = [&] (auto zero, int i)
+        // Without a send (the default) the send pair is left alone: it only ever holds sums
+        // that started from +0, never -0, so adding a zero would change none of its bits.
+        const auto sending = send != 0.0f;
+
+        const auto mix = [&] (auto zero, int i, auto sendingTag)
         {
             using Sample = decltype (zero);
             const auto load = [i] (const float* source) { return sample_lanes::load<Sample> (source + i); };
@@ -303,17 +312,29 @@ namespace
             const auto out = load (block.gain) * y;
             addTo (left, out);
             addTo (right, out);
-            addTo (sendLeft, send * out);
-            addTo (sendRight, send * out);
+
+            if constexpr (decltype (sendingTag)::value)
+            {
+                addTo (sendLeft, send * out);
+                addTo (sendRight, send * out);
+            }
         };
 
-        int i = 0;
+        const auto run = [&] (auto sendingTag)
+        {
+            int i = 0;
 
-        for (; i + 4 <= block.length; i += 4)
-            mix (Lanes {}, i);
+            for (; i + 4 <= block.length; i += 4)
+                mix (Lanes {}, i, sendingTag);
 
-        for (; i < block.length; ++i)
-            mix (0.0f, i);
+            for (; i < block.length; ++i)
+                mix (0.0f, i, sendingTag);
+        };
+
+        if (sending)
+            run (std::true_type {});
+        else
+            run (std::false_type {});
     }
 } // namespace
 
