@@ -1,5 +1,5 @@
-// The two-lane forms against the scalar functions: the same bits for every argument, in either
-// lane, whatever the other lane holds.
+// The two- and four-lane forms against the scalar functions: the same bits for every argument, in
+// every lane, whatever the other lanes hold.
 
 #include "engine/dsp/DeterministicLanes.h"
 
@@ -110,6 +110,7 @@ namespace
         FloatFunction scalar;
         EachFunction lanes;
         std::vector<float> (*edges)();
+        int width = 2; // values side by side; the four-lane forms run only where the processor can
     };
 
     void PrintTo (const LaneCase& c, std::ostream* os) { *os << c.label; }
@@ -117,11 +118,19 @@ namespace
     const LaneCase laneCases[] = {
         { "Tanh", detmath::tanh, detmath::tanhEach, tanhEdges },
         { "Sin", detmath::sin, detmath::sinEach, sinEdges },
+        { "TanhFourWide", detmath::tanh, detmath::tanhEachFourWide, tanhEdges, 4 },
+        { "SinFourWide", detmath::sin, detmath::sinEachFourWide, sinEdges, 4 },
     };
 
     class DeterministicLanes : public ::testing::TestWithParam<LaneCase>
     {
     protected:
+        void SetUp() override
+        {
+            if (GetParam().width == 4 && ! detmath::fourLanesAvailable())
+                GTEST_SKIP() << "the processor has no 256-bit integer operations";
+        }
+
         /** Runs the values through the lanes (an odd count leaves the last one to the tail)
             and counts the results whose bits differ from the scalar function's. */
         static long mismatches (const LaneCase& c, const std::vector<float>& values)
@@ -136,7 +145,7 @@ namespace
                 {
                     if (count < 5)
                         ADD_FAILURE() << c.label << " (" << values[i] << ", bits 0x" << std::hex << bitsOf (values[i])
-                                      << std::dec << ") at lane " << i % 2;
+                                      << std::dec << ") at lane " << i % (size_t) c.width;
                     ++count;
                 }
             }
@@ -151,9 +160,12 @@ TEST_P (DeterministicLanes, MatchTheScalarFunctionOverADenseSweep)
     auto values = denseArguments (c.edges());
     EXPECT_EQ (mismatches (c, values), 0);
 
-    // The same values shifted by one, so each meets the other lane too.
-    values.erase (values.begin());
-    EXPECT_EQ (mismatches (c, values), 0);
+    // The same values shifted by one at a time, so each meets every other lane too.
+    for (int shift = 1; shift < c.width; ++shift)
+    {
+        values.erase (values.begin());
+        EXPECT_EQ (mismatches (c, values), 0);
+    }
 }
 
 TEST_P (DeterministicLanes, MatchTheScalarFunctionWhateverTheOtherLaneHolds)

@@ -29,3 +29,166 @@ const detmath::lanes::Constants detmath::lanes::constants {
     both (0x1.c6b08d704a0c0p-26),
     both (0x1.3b2ab6fba4e77p-35),
 };
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define THRUMWELL_FOUR_LANES 1
+#else
+#define THRUMWELL_FOUR_LANES 0
+#endif
+
+bool detmath::fourLanesAvailable() noexcept
+{
+#if THRUMWELL_FOUR_LANES
+    // Checks the operating system's support for the wide registers too; may run before the
+    // runtime's own initialisation.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+#else
+    return false;
+#endif
+}
+
+const bool detmath::lanes::fourWide = detmath::fourLanesAvailable();
+
+#if THRUMWELL_FOUR_LANES
+namespace
+{
+    // The pair forms' arithmetic, four lanes wide. Everything is inlined into the two functions
+    // below, which are built for 256-bit registers, so no such vector crosses a call built for
+    // plain x86-64. Nothing is fused: the build never contracts a multiply and an add.
+    using Doubles = double __attribute__ ((vector_size (32)));
+    using DoubleBits = uint64_t __attribute__ ((vector_size (32)));
+    using Floats = float __attribute__ ((vector_size (16)));
+    using FloatBits = uint32_t __attribute__ ((vector_size (16)));
+
+#define THRUMWELL_WIDE __attribute__ ((target ("avx2"), always_inline)) inline
+
+    /** A constant of the pair forms in all four lanes. */
+    THRUMWELL_WIDE Doubles all (const detmath::lanes::Doubles& pair) noexcept
+    {
+        return Doubles { pair[0], pair[0], pair[0], pair[0] };
+    }
+
+    THRUMWELL_WIDE Floats load (const float* x) noexcept
+    {
+        Floats v;
+        std::memcpy (&v, x, sizeof v);
+        return v;
+    }
+
+    THRUMWELL_WIDE void store (float* y, Floats v) noexcept { std::memcpy (y, &v, sizeof v); }
+
+    THRUMWELL_WIDE Doubles scaleOf (Doubles shifted) noexcept
+    {
+        const auto bits = (DoubleBits) shifted;
+        const DoubleBits table { detmath::detail::exp2Bits[bits[0] & 127u], detmath::detail::exp2Bits[bits[1] & 127u],
+                                 detmath::detail::exp2Bits[bits[2] & 127u], detmath::detail::exp2Bits[bits[3] & 127u] };
+        return (Doubles) (table + (bits << 45));
+    }
+
+    THRUMWELL_WIDE Doubles expm1TwiceForFloat (Doubles a) noexcept
+    {
+        const auto& k = detmath::lanes::constants;
+        const auto u = a * all (k.twiceLog2e);
+        const auto shifted = u + all (k.roundingShift);
+        const auto r = u - (shifted - all (k.roundingShift));
+        const auto scale = scaleOf (shifted);
+        const auto r2 = r * r;
+        const auto p = (r * all (k.exp1) + r2 * all (k.exp2)) + (r2 * r) * (all (k.exp3) + r * all (k.exp4));
+        return (scale - all (k.one)) + scale * p;
+    }
+
+    THRUMWELL_WIDE Doubles sinPolynomial (Doubles r) noexcept
+    {
+        const auto& k = detmath::lanes::constants;
+        const auto s = r * r;
+        return r
+               * (all (k.one) + s * ((all (k.sin1) + s * all (k.sin2)) + (s * s) * (all (k.sin3) + s * all (k.sin4))));
+    }
+
+    THRUMWELL_WIDE Doubles cosPolynomial (Doubles r) noexcept
+    {
+        const auto& k = detmath::lanes::constants;
+        const auto s = r * r;
+        const auto s2 = s * s;
+        return all (k.one)
+               + s * ((all (k.cos1) + s * all (k.cos2)) + s2 * ((all (k.cos3) + s * all (k.cos4)) + s2 * all (k.cos5)));
+    }
+
+    /** detmath::tanhPair for four values. */
+    THRUMWELL_WIDE void tanhQuad (const float* x, float* y) noexcept
+    {
+        const auto xBits = (FloatBits) load (x);
+        const auto sign = xBits & 0x80000000u;
+        const auto magnitude = (Floats) (xBits ^ sign);
+        const auto inside = (FloatBits) (magnitude <= 10.0f);
+        const auto above = (FloatBits) (magnitude > 10.0f);
+        const auto notNumber = ~(inside | above);
+
+        const auto em1 =
+            expm1TwiceForFloat (__builtin_convertvector((Floats) ((FloatBits) magnitude & inside), Doubles));
+        const auto result =
+            (FloatBits) __builtin_convertvector(em1 / (em1 + all (detmath::lanes::constants.two)), Floats);
+        store (y, (Floats) ((((result & inside) | (above & 0x3f800000u)) | sign) | (xBits & notNumber)));
+    }
+
+    /** detmath::sinPair for four values. */
+    THRUMWELL_WIDE void sinQuad (const float* x, float* y) noexcept
+    {
+        const auto xBits = (FloatBits) load (x);
+        const auto magnitudeBits = xBits & 0x7fffffffu;
+
+        if (! (magnitudeBits[0] < 0x45800000u && magnitudeBits[1] < 0x45800000u && magnitudeBits[2] < 0x45800000u
+               && magnitudeBits[3] < 0x45800000u))
+        {
+            detmath::sinPair (x, y);
+            detmath::sinPair (x + 2, y + 2);
+            return;
+        }
+
+        const auto& k = detmath::lanes::constants;
+        const auto xd = __builtin_convertvector((Floats) xBits, Doubles);
+        const auto shifted = xd * all (k.twoOverPi) + all (k.roundingShift);
+        const auto n = shifted - all (k.roundingShift);
+        const auto quadrant = (DoubleBits) shifted & 3u;
+        const auto r1 = xd - n * all (k.halfPiPart1);
+        const auto r = r1 - n * all (k.halfPiPart2);
+
+        const auto odd = quadrant & 1u;
+        Doubles v;
+
+        if (odd[0] != odd[1] || odd[0] != odd[2] || odd[0] != odd[3])
+        {
+            const auto takeCos = 0u - odd;
+            v = (Doubles) (((DoubleBits) cosPolynomial (r) & takeCos) | ((DoubleBits) sinPolynomial (r) & ~takeCos));
+        }
+        else
+        {
+            v = odd[0] != 0 ? cosPolynomial (r) : sinPolynomial (r);
+        }
+
+        store (y, __builtin_convertvector((Doubles) ((DoubleBits) v ^ ((quadrant & 2u) << 62)), Floats));
+    }
+
+#undef THRUMWELL_WIDE
+} // namespace
+
+__attribute__ ((target ("avx2"))) void detmath::tanhEachFourWide (const float* x, float* y, int count) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        tanhQuad (x + i, y + i);
+    tanhEach (x + i, y + i, count - i);
+}
+
+__attribute__ ((target ("avx2"))) void detmath::sinEachFourWide (const float* x, float* y, int count) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        sinQuad (x + i, y + i);
+    sinEach (x + i, y + i, count - i);
+}
+#else
+void detmath::tanhEachFourWide (const float* x, float* y, int count) noexcept { tanhEach (x, y, count); }
+void detmath::sinEachFourWide (const float* x, float* y, int count) noexcept { sinEach (x, y, count); }
+#endif

@@ -181,4 +181,39 @@ namespace detmath
         lanes::inPairs (
             sinPair, [] (float v) { return detmath::sin (v); }, x, y, count);
     }
+
+    /** Whether the four-lane forms below can run: a processor (and system) with 256-bit
+        registers and their integer operations. Chosen at run time; the build itself targets
+        plain x86-64. */
+    bool fourLanesAvailable() noexcept;
+
+    /** tanhEach and sinEach four values at a time, in the four double lanes of a 256-bit
+        register: each lane does the pair form's operations, so the bits are the same. Call
+        only where fourLanesAvailable(). */
+    void tanhEachFourWide (const float* x, float* y, int count) noexcept;
+    void sinEachFourWide (const float* x, float* y, int count) noexcept;
+
+    namespace lanes
+    {
+        /** fourLanesAvailable(), asked once at start-up (no guarded static on the audio thread).
+            Anything run before that sees false and takes the pairs: the same bits. */
+        extern const bool fourWide;
+    } // namespace lanes
+
+    /** tanhEach or sinEach in the widest form the processor runs. */
+    inline void tanhEachWidest (const float* x, float* y, int count) noexcept
+    {
+        if (lanes::fourWide)
+            tanhEachFourWide (x, y, count);
+        else
+            tanhEach (x, y, count);
+    }
+
+    inline void sinEachWidest (const float* x, float* y, int count) noexcept
+    {
+        if (lanes::fourWide)
+            sinEachFourWide (x, y, count);
+        else
+            sinEach (x, y, count);
+    }
 } // namespace detmath

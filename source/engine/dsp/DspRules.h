@@ -107,6 +107,16 @@ namespace dsp_rules
         return detmath::sin ((float) (juce::MathConstants<double>::twoPi * (phase - std::floor (phase))));
     }
 
+    /** sine () of count phases, to the bit: out[j] = sine (phases[j]), in the widest lanes the
+        processor runs (the angles are formed in out first). */
+    inline void sines (const double* phases, float* out, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = juce::MathConstants<float>::twoPi * (float) phases[i];
+
+        detmath::sinEachWidest (out, out, count);
+    }
+
     /** sine () of two phases at once, to the bit: out[j] = sine (phases[j]). */
     inline void sinePair (const double* phases, float* out) noexcept
     {

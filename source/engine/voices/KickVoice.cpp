@@ -207,24 +207,18 @@ namespace
         voice.fadeGain = fadeGain;
     }
 
-    /** The body: a sine, driven. Independent from sample to sample, so two at a time go
+    /** The body: a sine, driven. Independent from sample to sample, so several at a time go
         through the lanes of the sine and the tanh. */
     void driveBody (const KickState& k, KickBlock& block) noexcept
     {
-        int i = 0;
+        dsp_rules::sines (block.phases, block.sines, block.length);
 
-        for (; i + 2 <= block.length; i += 2)
-            dsp_rules::sinePair (block.phases + i, block.sines + i);
-
-        if (i < block.length)
-            block.sines[i] = dsp_rules::sine (block.phases[i]);
-
-        for (i = 0; i < block.length; ++i)
+        for (int i = 0; i < block.length; ++i)
             block.driven[i] = (1.0f + k.punchAmount * block.punch[i]) * block.body[i] * block.sines[i] * k.driveGain;
 
-        detmath::tanhEach (block.driven, block.driven, block.length);
+        detmath::tanhEachWidest (block.driven, block.driven, block.length);
 
-        for (i = 0; i < block.length; ++i)
+        for (int i = 0; i < block.length; ++i)
             block.driven[i] *= k.driveNorm;
     }
 

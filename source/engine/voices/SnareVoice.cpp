@@ -144,23 +144,12 @@ namespace
         voice.fadeGain = fadeGain;
     }
 
-    /** The two body sines of each sample, two samples of one oscillator at a time: neighbouring
-        samples nearly always share a quadrant, which the pair form runs fastest on. */
+    /** The two body sines of each sample, neighbouring samples of one oscillator side by side:
+        they nearly always share a quadrant, which the lane forms run fastest on. */
     void sines (SnareBlock& block) noexcept
     {
-        int i = 0;
-
-        for (; i + 2 <= block.length; i += 2)
-        {
-            dsp_rules::sinePair (block.phases1 + i, block.sines1 + i);
-            dsp_rules::sinePair (block.phases2 + i, block.sines2 + i);
-        }
-
-        for (; i < block.length; ++i)
-        {
-            block.sines1[i] = dsp_rules::sine (block.phases1[i]);
-            block.sines2[i] = dsp_rules::sine (block.phases2[i]);
-        }
+        dsp_rules::sines (block.phases1, block.sines1, block.length);
+        dsp_rules::sines (block.phases2, block.sines2, block.length);
     }
 
     /** The wire filters, mid and side side by side in the lanes of one filter pair, and the
