@@ -104,6 +104,26 @@ namespace
         return values;
     }
 
+    std::vector<float> exp2Edges()
+    {
+        auto values = sharedEdges();
+        for (auto x : { -151.0f, -150.0f, -126.0f, 0.0f, 1.0f, 127.0f, 128.0f, 4.0f })
+            addNeighbours (values, x, 100);
+        return values;
+    }
+
+    std::vector<float> powEdges()
+    {
+        // The sweep's bases run from 1 down towards 0; near 1, near the smallest normal float
+        // and where the result leaves the normal floats.
+        auto values = sharedEdges();
+        for (auto x : { 1.0f, 0.5f, 0.70710677f, 1.4142135f, std::numeric_limits<float>::min(), 1.0e-4f, 1.0e-13f })
+            addNeighbours (values, x, 100);
+        for (int i = 0; i < 3360; ++i)
+            values.push_back (1.0f - (float) i / 3360.0f);
+        return values;
+    }
+
     struct LaneCase
     {
         std::string label;
@@ -120,6 +140,16 @@ namespace
         { "Sin", detmath::sin, detmath::sinEach, sinEdges },
         { "TanhFourWide", detmath::tanh, detmath::tanhEachFourWide, tanhEdges, 4 },
         { "SinFourWide", detmath::sin, detmath::sinEachFourWide, sinEdges, 4 },
+        { "Exp2FourWide", detmath::exp2, detmath::exp2EachFourWide, exp2Edges, 4 },
+        // pow with the kick sweep's curves at both ends of their range and between.
+        { "PowOf1FourWide", [] (float x) { return detmath::pow (x, 1.0f); },
+          [] (const float* x, float* y, int n) { detmath::powEachFourWide (x, 1.0f, y, n); }, powEdges, 4 },
+        { "PowOf5p95FourWide", [] (float x) { return detmath::pow (x, 5.95f); },
+          [] (const float* x, float* y, int n) { detmath::powEachFourWide (x, 5.95f, y, n); }, powEdges, 4 },
+        { "PowOf10FourWide", [] (float x) { return detmath::pow (x, 10.0f); },
+          [] (const float* x, float* y, int n) { detmath::powEachFourWide (x, 10.0f, y, n); }, powEdges, 4 },
+        { "PowOfMinus3FourWide", [] (float x) { return detmath::pow (x, -3.0f); },
+          [] (const float* x, float* y, int n) { detmath::powEachFourWide (x, -3.0f, y, n); }, powEdges, 4 },
     };
 
     class DeterministicLanes : public ::testing::TestWithParam<LaneCase>

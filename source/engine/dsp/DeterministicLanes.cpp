@@ -170,6 +170,82 @@ namespace
         store (y, __builtin_convertvector((Doubles) ((DoubleBits) v ^ ((quadrant & 2u) << 62)), Floats));
     }
 
+    using Ints = int32_t __attribute__ ((vector_size (16)));
+
+    THRUMWELL_WIDE Doubles splat (double c) noexcept { return Doubles { c, c, c, c }; }
+
+    /** detail::exp2ForFloat in four lanes. */
+    THRUMWELL_WIDE Doubles exp2ForFloat (Doubles u) noexcept
+    {
+        const auto shift = splat (detmath::detail::roundingShift);
+        const auto shifted = u + shift;
+        const auto r = u - (shifted - shift);
+        const auto scale = scaleOf (shifted);
+        const auto p = r * splat (0x1.62e42fefa39efp-8)
+                       + (r * r) * (splat (0x1.ebfbdff82c58fp-17) + r * splat (0x1.c6b08d704a0c0p-26));
+        return scale + scale * p;
+    }
+
+    /** True when every lane's |u| is below 2^14: pow's common case. */
+    THRUMWELL_WIDE bool allInsideExp2Range (Doubles u) noexcept
+    {
+        const auto magnitude = (DoubleBits) u & 0x7fffffffffffffffull;
+        return magnitude[0] < 0x40d0000000000000ull && magnitude[1] < 0x40d0000000000000ull
+               && magnitude[2] < 0x40d0000000000000ull && magnitude[3] < 0x40d0000000000000ull;
+    }
+
+    /** detmath::pow for four x and a finite y, when all four x are positive normal floats and
+        every result is in pow's common case; false (nothing written) otherwise. */
+    THRUMWELL_WIDE bool powQuad (const float* x, float y, float* out) noexcept
+    {
+        const auto xBits = (FloatBits) load (x);
+        const auto normal = xBits - 0x00800000u;
+
+        if (! (normal[0] < 0x7f000000u && normal[1] < 0x7f000000u && normal[2] < 0x7f000000u
+               && normal[3] < 0x7f000000u))
+            return false;
+
+        // detail::log2OfFloatTimes128, lane by lane.
+        constexpr int32_t offset = 0x3f350000;
+        const auto tmp = (Ints) xBits - offset;
+        const auto k = tmp >> 23;
+        const auto mantissa = (FloatBits) tmp & 0x007fffffu;
+        const auto i = mantissa >> 16;
+        const auto z = __builtin_convertvector((Floats) (mantissa + (uint32_t) offset), Doubles);
+        const auto* table = detmath::detail::log2Table;
+        const Doubles scales { table[2 * i[0]], table[2 * i[1]], table[2 * i[2]], table[2 * i[3]] };
+        const Doubles logs { table[2 * i[0] + 1], table[2 * i[1] + 1], table[2 * i[2] + 1], table[2 * i[3] + 1] };
+
+        const auto r = z * scales - splat (1.0);
+        const auto r2 = r * r;
+        const auto p = (r * splat (0x1.71547652b82fep+7) + r2 * splat (-0x1.71547652b82fep+6))
+                       + (r2 * r)
+                             * ((splat (0x1.ec709dc3a03fdp+5) + r * splat (-0x1.71547652b82fep+5))
+                                + r2 * splat (0x1.2776c50ef9bfep+5));
+        const auto log2Times128 = (__builtin_convertvector(k * 128, Doubles) + logs) + p;
+
+        const auto u = splat ((double) y) * log2Times128;
+        if (! allInsideExp2Range (u))
+            return false;
+
+        store (out, __builtin_convertvector(exp2ForFloat (u), Floats));
+        return true;
+    }
+
+    /** detmath::exp2 for four x, when all four lie in (-151, 128); false otherwise. */
+    THRUMWELL_WIDE bool exp2Quad (const float* x, float* out) noexcept
+    {
+        const auto v = load (x);
+        const auto inside = (FloatBits) (v > -151.0f) & (FloatBits) (v < 128.0f);
+
+        if (! (inside[0] != 0 && inside[1] != 0 && inside[2] != 0 && inside[3] != 0))
+            return false;
+
+        store (out,
+               __builtin_convertvector(exp2ForFloat (__builtin_convertvector(v, Doubles) * splat (128.0)), Floats));
+        return true;
+    }
+
 #undef THRUMWELL_WIDE
 } // namespace
 
@@ -188,7 +264,46 @@ __attribute__ ((target ("avx2"))) void detmath::sinEachFourWide (const float* x,
         sinQuad (x + i, y + i);
     sinEach (x + i, y + i, count - i);
 }
+__attribute__ ((target ("avx2"))) void detmath::powEachFourWide (const float* x, float y, float* out,
+                                                                 int count) noexcept
+{
+    const auto yIsFinite = (detail::bitsOf (y) & 0x7fffffffu) < 0x7f800000u;
+    int i = 0;
+
+    for (; i + 4 <= count; i += 4)
+        if (! (yIsFinite && powQuad (x + i, y, out + i)))
+            for (int j = i; j < i + 4; ++j)
+                out[j] = detmath::pow (x[j], y);
+
+    for (; i < count; ++i)
+        out[i] = detmath::pow (x[i], y);
+}
+
+__attribute__ ((target ("avx2"))) void detmath::exp2EachFourWide (const float* x, float* out, int count) noexcept
+{
+    int i = 0;
+
+    for (; i + 4 <= count; i += 4)
+        if (! exp2Quad (x + i, out + i))
+            for (int j = i; j < i + 4; ++j)
+                out[j] = detmath::exp2 (x[j]);
+
+    for (; i < count; ++i)
+        out[i] = detmath::exp2 (x[i]);
+}
 #else
+void detmath::powEachFourWide (const float* x, float y, float* out, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = detmath::pow (x[i], y);
+}
+
+void detmath::exp2EachFourWide (const float* x, float* out, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = detmath::exp2 (x[i]);
+}
+
 void detmath::tanhEachFourWide (const float* x, float* y, int count) noexcept { tanhEach (x, y, count); }
 void detmath::sinEachFourWide (const float* x, float* y, int count) noexcept { sinEach (x, y, count); }
 #endif

@@ -193,6 +193,13 @@ namespace detmath
     void tanhEachFourWide (const float* x, float* y, int count) noexcept;
     void sinEachFourWide (const float* x, float* y, int count) noexcept;
 
+    /** out[i] = pow (x[i], y) and out[i] = exp2 (x[i]), bit for bit: four at a time where all
+        four are in the functions' common range (positive normal x and a result in the normal
+        floats; an exponent inside them), the scalar function for the others. Call only where
+        fourLanesAvailable(). */
+    void powEachFourWide (const float* x, float y, float* out, int count) noexcept;
+    void exp2EachFourWide (const float* x, float* out, int count) noexcept;
+
     namespace lanes
     {
         /** fourLanesAvailable(), asked once at start-up (no guarded static on the audio thread).
@@ -215,5 +222,25 @@ namespace detmath
             sinEachFourWide (x, y, count);
         else
             sinEach (x, y, count);
+    }
+
+    /** out[i] = pow (x[i], y), four at a time where the processor runs them. */
+    inline void powEachWidest (const float* x, float y, float* out, int count) noexcept
+    {
+        if (lanes::fourWide)
+            powEachFourWide (x, y, out, count);
+        else
+            for (int i = 0; i < count; ++i)
+                out[i] = detmath::pow (x[i], y);
+    }
+
+    /** out[i] = exp2 (x[i]), four at a time where the processor runs them. */
+    inline void exp2EachWidest (const float* x, float* out, int count) noexcept
+    {
+        if (lanes::fourWide)
+            exp2EachFourWide (x, out, count);
+        else
+            for (int i = 0; i < count; ++i)
+                out[i] = detmath::exp2 (x[i]);
     }
 } // namespace detmath

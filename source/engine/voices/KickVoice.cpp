@@ -98,19 +98,29 @@ namespace
         powers depend only on its age, so the samples do not wait for one another. */
     void sweepIncrements (const KickState& k, KickBlock& block, int numSamples) noexcept
     {
-        int i = 0;
-
         // The ages only grow, so the samples inside the sweep come first. Past it the factor is
         // 2^0, exactly 1, so the powers are skipped. 2^x is pow (2, x) to the bit: both take the
-        // same exponential of x * 128.
-        for (; i < numSamples && (float) (block.startAge + i) < k.sweepSamples; ++i)
-        {
-            const auto n = block.startAge + i;
-            const auto m = detmath::pow (1.0f - (float) n / k.sweepSamples, k.sweepCurve);
-            block.increments[i] = m > 0.0f ? detmath::exp2 (m * k.sweepDepth / 12.0f) * k.phaseInc : k.phaseInc;
-        }
+        // same exponential of x * 128. Inside it the powers go several at a time through lanes.
+        int sweeping = 0;
+        while (sweeping < numSamples && (float) (block.startAge + sweeping) < k.sweepSamples)
+            ++sweeping;
 
-        std::fill (block.increments + i, block.increments + numSamples, k.phaseInc);
+        float sweep[blockLength], factors[blockLength];
+
+        for (int i = 0; i < sweeping; ++i)
+            sweep[i] = 1.0f - (float) (block.startAge + i) / k.sweepSamples;
+
+        detmath::powEachWidest (sweep, k.sweepCurve, sweep, sweeping);
+
+        for (int i = 0; i < sweeping; ++i)
+            factors[i] = sweep[i] * k.sweepDepth / 12.0f;
+
+        detmath::exp2EachWidest (factors, factors, sweeping);
+
+        for (int i = 0; i < sweeping; ++i)
+            block.increments[i] = sweep[i] > 0.0f ? factors[i] * k.phaseInc : k.phaseInc;
+
+        std::fill (block.increments + sweeping, block.increments + numSamples, k.phaseInc);
     }
 
     /** Phases, envelopes, gains and the end test, sample by sample: short chains of adds and
