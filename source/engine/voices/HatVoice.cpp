@@ -570,9 +570,14 @@ namespace
         alignas (16) float lane[blockLength][maxHatLanes];
     };
 
-    /** Rows 0 to length (rounded up to four) of the lanes, voice v's into target[v]. */
-    void scatterLanes (const VoiceLanes& lanesOf, float* const* target, int length) noexcept
+    using StageArray = float (HatBlock::*)[blockLength];
+
+    /** Rows 0 to length (rounded up to four) of the lanes, voice v's into that stage array of
+        blocks[v], for all maxHatLanes blocks. */
+    void scatterLanes (const VoiceLanes& lanesOf, HatBlock* blocks, StageArray array, int length) noexcept
     {
+        float* const target[maxHatLanes] = { blocks[0].*array, blocks[1].*array, blocks[2].*array, blocks[3].*array };
+
         for (int i = 0; i < length; i += 4)
         {
             auto row0 = _mm_load_ps (lanesOf.lane[i]), row1 = _mm_load_ps (lanesOf.lane[i + 1]),
@@ -681,18 +686,11 @@ namespace
             for (int row = i; row < ((i + 3) & ~3); ++row)
                 std::fill (lanesOf->lane[row], lanesOf->lane[row] + maxHatLanes, 0.0f);
 
-        const auto scatter = [blocks, i] (const VoiceLanes& lanesOf, auto arrayOf)
-        {
-            float* const target[maxHatLanes] = { arrayOf (blocks[0]), arrayOf (blocks[1]), arrayOf (blocks[2]),
-                                                 arrayOf (blocks[3]) };
-            scatterLanes (lanesOf, target, i);
-        };
-
-        scatter (tone, [] (HatBlock& block) { return block.toneEnv; });
-        scatter (ramps, [] (HatBlock& block) { return block.fizzRamp; });
-        scatter (fizzEnvs, [] (HatBlock& block) { return block.fizzEnv; });
-        scatter (amps, [] (HatBlock& block) { return block.amp; });
-        scatter (gains, [] (HatBlock& block) { return block.gain; });
+        scatterLanes (tone, blocks, &HatBlock::toneEnv, i);
+        scatterLanes (ramps, blocks, &HatBlock::fizzRamp, i);
+        scatterLanes (fizzEnvs, blocks, &HatBlock::fizzEnv, i);
+        scatterLanes (amps, blocks, &HatBlock::amp, i);
+        scatterLanes (gains, blocks, &HatBlock::gain, i);
     }
 
     /** The filter chains of up to four voices at once, one voice to a lane: the mid, side and
@@ -828,16 +826,9 @@ namespace
             start = end;
         }
 
-        const auto scatter = [blocks, length] (const VoiceLanes& lanesOf, auto arrayOf)
-        {
-            float* const target[maxHatLanes] = { arrayOf (blocks[0]), arrayOf (blocks[1]), arrayOf (blocks[2]),
-                                                 arrayOf (blocks[3]) };
-            scatterLanes (lanesOf, target, length);
-        };
-
-        scatter (mid, [] (HatBlock& block) { return block.midFiltered; });
-        scatter (side, [] (HatBlock& block) { return block.sideFiltered; });
-        scatter (fizz, [] (HatBlock& block) { return block.fizzFiltered; });
+        scatterLanes (mid, blocks, &HatBlock::midFiltered, length);
+        scatterLanes (side, blocks, &HatBlock::sideFiltered, length);
+        scatterLanes (fizz, blocks, &HatBlock::fizzFiltered, length);
 
         for (int v = 0; v < count; ++v)
         {
